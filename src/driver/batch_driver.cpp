@@ -1,0 +1,325 @@
+// The batch driver: the CGM import mode, or the check of the single part and
+// then of every part of the part list, with the snapshot and save steps, the
+// result file, the run's host timer and the start and end banners.
+#include "driver/batch_driver.hpp"
+
+#include <rq/rq.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <kavoopen/kavoopen.hpp>
+#include <string>
+#include <vector>
+
+#include "common/run_settings.hpp"
+#include "common/text_buffer.hpp"
+#include "driver/cgm_import.hpp"
+#include "driver/check_run.hpp"
+#include "pelk/pelk_general_util.hpp"
+#include "utils/part_operations.hpp"
+#include "utils/pdm_names.hpp"
+#include "utils/report_frame.hpp"
+#include "utils/run_log.hpp"
+
+namespace {
+
+// Source lines shown in the traces, and the check point of the save.
+enum : int {
+    kLineDoneResultFile = 2447,
+    kLineSinglePart = 2451,
+    kLineBuildPdmName = 2455,
+    kLineGetCurrentTime = 2458,
+    kLinePdmStartChecking = 2462,
+    kLinePdmStartLoading = 2466,
+    kLinePdmErrorLoading = 2469,
+    kLinePdmOkLoading = 2475,
+    kLinePdmDoChecks = 2477,
+    kLineNativeStartChecking = 2491,
+    kLineNativeStartLoading = 2495,
+    kLineNativeErrorLoading = 2498,
+    kLineNativeOkLoading = 2505,
+    kLineNativeFinished = 2507,
+    kLineListStartLoading = 2541,
+    kLineListErrorLoading = 2545,
+    kLineListOkLoading = 2550,
+    kLineListFinished = 2552,
+    kLineListDoChecks = 2553,
+    kLineCloseAll = 2559,
+    kLineDoneCloseAll = 2561,
+    kSaveCheckPoint = 2612,
+};
+
+constexpr int kPdmLoadFailure = -1001;
+constexpr int kNativeLoadFailure = -1002;
+constexpr int kPartListFailure = -1010;
+
+constexpr std::size_t kOpeningNameSize = 516;
+constexpr std::size_t kListLineSize = 1024;
+
+constexpr char kRuler[] = "---------------------------";  // 27
+
+bool in_callback_mode() {
+    return GLOBAL_CALLBACK_MODUS >= 1;
+}
+
+void log_ruler() {
+    write_log(program_log_file, "%s", kRuler);
+}
+
+void write_load_error_line(const char* part_name) {
+    write_result_line(program_result_file, "%s;-1001;error loading part;N.N", part_name);
+}
+
+void run_snapshot_step() {
+    if (drawing_snapshot_create != 1) return;
+    log_ruler();
+    write_log(program_log_file, "%s", "Snapshot: Creating Snapshot");
+    create_drawing_snapshot();
+    write_log(program_log_file, "%s", "Snapshot: Creating Snapshot ---> passed");
+}
+
+void run_save_step(bool opening_ruler, bool closing_ruler) {
+    if (save_work_part != 1) return;
+    if (opening_ruler) log_ruler();
+    write_log(program_log_file, "%s", "Save: Saving Workpart");
+    if (std::getenv("TALVEX_MODIFY_PART") != nullptr) force_part_modification();
+    log_part_history("Part History before Save");
+    const int code = RQ_PART_save_work_only();
+    if (code != 0) {
+        check_rq_result(code, kSaveCheckPoint, kDriverUnit);
+        write_log(program_log_file, "%s", "Error: Saving Workpart");
+    } else {
+        log_part_history("Part History after Save");
+        write_log(program_log_file, "%s", "Save: Saving Workpart ---> passed");
+    }
+    if (closing_ruler) log_ruler();
+}
+
+// The single part in a product-data-management session; 0 or -1001.
+int check_single_pdm_part() {
+    char opening_name[kOpeningNameSize] = "";
+    if (debug_trace_on == 1)
+        write_log(program_log_file, "[%d] build_vrelmgr_part_name\n", kLineBuildPdmName);
+    build_vrelmgr_part_name(single_part, opening_name, sizeof opening_name);
+    if (debug_trace_on == 1)
+        write_log(program_log_file, "[%d] get_current_time", kLineGetCurrentTime);
+    get_current_time(start_load_part_date_time);
+    if (in_callback_mode())
+        pelk_printf_nl("[%d] Start Checking part %s\n", kLinePdmStartChecking, single_part);
+
+    if (GLOBAL_CALLBACK_MODUS == 0) {
+        write_log(program_log_file, "[%d] ###> Start loading part: %s\n", kLinePdmStartLoading,
+                  single_part);
+        if (open_part(opening_name) != 0) {
+            write_log(program_log_file, "[%d] ###> Error loading part %s\n", kLinePdmErrorLoading,
+                      single_part);
+            write_load_error_line(single_part);
+            return kPdmLoadFailure;
+        }
+    }
+    write_log(program_log_file, "[%d] ###> OK loading part %s\n", kLinePdmOkLoading, single_part);
+    if (debug_trace_on == 1) write_log(program_log_file, "[%d] do the checks", kLinePdmDoChecks);
+    check_one_part(single_part);
+    run_snapshot_step();
+    run_save_step(true, false);
+    return 0;
+}
+
+// The single part under its native name; 0 or -1002.
+int check_single_native_part() {
+    get_current_time(start_load_part_date_time);
+    if (in_callback_mode())
+        pelk_printf_nl("[%d] Start Checking part %s\n", kLineNativeStartChecking, single_part);
+
+    if (GLOBAL_CALLBACK_MODUS == 0) {
+        write_log(program_log_file, "[%d] ###> Start loading part: %s\n", kLineNativeStartLoading,
+                  single_part);
+        if (open_part(single_part) != 0) {
+            write_log(program_log_file, "[%d] ###> Error loading part: %s\n",
+                      kLineNativeErrorLoading, single_part);
+            pelk_printf_nl("Error: error loading part %s", single_part);
+            write_load_error_line(single_part);
+            return kNativeLoadFailure;
+        }
+    }
+    write_log(program_log_file, "[%d] ###> OK loading part: %s\n", kLineNativeOkLoading,
+              single_part);
+    if (in_callback_mode())
+        pelk_printf_nl("[%d] loading part %s --> finished\n", kLineNativeFinished, single_part);
+    check_one_part(single_part);
+    run_snapshot_step();
+    run_save_step(true, true);
+    return 0;
+}
+
+int check_single_part() {
+    if (debug_trace_on == 1)
+        write_log(program_log_file, "[%d] single_part = #%s#\n", kLineSinglePart, single_part);
+    if (in_callback_mode())
+        pelk_printf_nl("[%d] single_part = #%s#\n", kLineSinglePart, single_part);
+    return PELK_Is_VrelManager_Active() ? check_single_pdm_part() : check_single_native_part();
+}
+
+// The name under which a part-list line is opened; false when it does not fit.
+bool make_opening_name(const char* line, char* opening_name, std::size_t size) {
+    opening_name[0] = '\0';
+    if (PELK_Is_VrelManager_Active()) {
+        build_vrelmgr_part_name(line, opening_name, size);
+        return true;
+    }
+    if (std::strlen(line) >= size) return false;
+    copy_text(opening_name, size, line);
+    return true;
+}
+
+void check_list_part(const char* line) {
+    char opening_name[kOpeningNameSize];
+    const bool fits = make_opening_name(line, opening_name, sizeof opening_name);
+    get_current_time(start_load_part_date_time);
+    ask_memory_status(start_load_part_memory, sizeof start_load_part_memory);
+
+    write_log(program_log_file, "[%d] ###> Start loading part: %s\n", kLineListStartLoading, line);
+    if (!fits || open_part(opening_name) != 0) {
+        write_log(program_log_file, "[%d] ###> Error loading part: %s\n", kLineListErrorLoading,
+                  line);
+        write_load_error_line(line);
+        return;
+    }
+    write_log(program_log_file, "[%d] ###> OK loading part: %s\n", kLineListOkLoading, line);
+    if (debug_trace_on == 1) {
+        write_log(program_log_file, "[%d] loading part %s --> finished\n", kLineListFinished, line);
+        write_log(program_log_file, "[%d] do the checks", kLineListDoChecks);
+    }
+    check_one_part(line);
+    run_snapshot_step();
+    run_save_step(false, false);
+    if (debug_trace_on == 1) write_log(program_log_file, "[%d] close all parts", kLineCloseAll);
+    RQ_PART_close_all();
+    if (debug_trace_on == 1)
+        write_log(program_log_file, "[%d] done close all parts", kLineDoneCloseAll);
+}
+
+// Reads one line of any length; false at the end of the file.
+bool read_line(std::FILE* file, std::string& line) {
+    line.clear();
+    int character = 0;
+    while ((character = std::fgetc(file)) != EOF) {
+        if (character == '\n') return true;
+        line.push_back(static_cast<char>(character));
+    }
+    return !line.empty();
+}
+
+int check_part_list() {
+    std::FILE* list = std::fopen(part_list_file, "r");
+    if (list == nullptr) {
+        write_log(program_log_file, "Error: Could not open %s\n", part_list_file);
+        return kPartListFailure;
+    }
+    // The whole list is read before the first part: a list that the run
+    // writes to itself (named as result file or run log) cannot grow for ever.
+    std::vector<std::string> lines;
+    std::string line;
+    while (read_line(list, line)) lines.push_back(line);
+    std::fclose(list);
+
+    for (std::string& part_name : lines) {
+        if (!part_name.empty() && part_name.back() == '\r') part_name.pop_back();  // CR LF
+        if (part_name.size() < kListLineSize) {
+            check_list_part(part_name.c_str());
+            continue;
+        }
+        // A line beyond the line buffer is reported as a part that cannot be opened.
+        char cut[kListLineSize];
+        copy_text(cut, part_name.c_str());
+        write_log(program_log_file, "[%d] ###> Error loading part: %s\n", kLineListErrorLoading,
+                  cut);
+        write_load_error_line(cut);
+    }
+    return 0;
+}
+
+// The checks of the single part and the part list; 0 or the failure code.
+int check_parts() {
+    if (in_callback_mode()) pelk_printf_nl("init_program_result_file %s\n", program_result_file);
+    init_program_result_file();
+    if (in_callback_mode())
+        pelk_printf_nl("init_program_result_file %s --> passed\n", program_result_file);
+    if (debug_trace_on == 1) {
+        write_log(program_log_file, "[%d] done init program result file\n", kLineDoneResultFile);
+    }
+    if (in_callback_mode()) {
+        pelk_printf_nl("[%d] done init program result file\n", kLineDoneResultFile);
+    }
+
+    if (single_part[0] != '\0') {
+        const int result = check_single_part();
+        if (result != 0) return result;
+    }
+    if (part_list_file[0] != '\0') return check_part_list();
+    return 0;
+}
+
+}  // namespace
+
+int create_drawing_snapshot() {
+    KavoOpen::PartCollection* parts = KavoOpen::Session::GetSession()->Parts();
+    KavoOpen::BasePart* work_part = parts->Work();
+    parts->Display();
+
+    write_log(program_log_file, "%s", "Snapshot: Drawing snapshot");
+    tag_t sheet = NULL_TAG;
+    RQ_OBJ_cycle_objs_in_part(RQ_ASSEM_ask_work_part(), RQ_drawing_type, &sheet);
+    auto* part = dynamic_cast<KavoOpen::Part*>(work_part);
+    if (sheet != NULL_TAG && part != nullptr) {
+        part->DrawingCompare()->CreateSnapshot();
+    } else {
+        write_log(program_log_file, "%s", "Snapshot: Warning no drawings found");
+    }
+    write_log(program_log_file, "%s", "Snapshot: Drawing snapshot ---> passed");
+    return 0;
+}
+
+extern "C" int StartOfProgram() {
+    const std::time_t now = std::time(nullptr);
+    char time_text[26] = "";
+    if (ctime_r(&now, time_text) == nullptr) time_text[0] = '\0';
+    pelk_syslog_printf("######## Start of: %s %s <Build: %s> at %s\n", program_name,
+                       program_release, build_date_time, time_text);
+    if (in_callback_mode()) {
+        pelk_printf_nl("\n######## Start of: %s %s <Build: %s> at %s\n", program_name,
+                       program_release, build_date_time, time_text);
+    }
+
+    pelk_syslog_prefix_on();
+    unsigned short timer = 0;
+    RQ_begin_timer(&timer);
+    set_save_work_part_mode();
+    set_mass_props_accuracy();
+#ifndef KAVOTALVEX_PLUGIN
+    pelk_syslog_printf_if_on("Start of Work\n");
+#endif
+    if (in_callback_mode()) pelk_printf_nl("\nStart of Work\n");
+
+    int result = 0;
+    if (std::strcmp(action_list, "CgmImportToKavoPartFile") == 0) {
+        result = cgm_import_to_part_file();
+    } else {
+        result = check_parts();
+        // A part that cannot be loaded, or a part list that cannot be read,
+        // ends the run at once, without the end lines.
+        if (result != 0) return result;
+    }
+
+#ifndef KAVOTALVEX_PLUGIN
+    pelk_syslog_printf_if_on("End of Work\n");
+#endif
+    double values[2] = {0.0, 0.0};
+    RQ_end_timer(timer, values);
+    pelk_list_printf("\nEnd of: %s Real Time = %lf\n", program_name, values[1]);
+    pelk_syslog_prefix_off();
+    pelk_syslog_printf("\n######## End of: %s Real Time = %lf\n", program_name, values[1]);
+    return result;
+}
