@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# CGM export of the drawing sheets after the check: by default the legacy
+# export of the sheets with views; with colour option 3 and the sheet list
+# "_All_" the plot export in black on white of every sheet. The files are
+# deterministic and compared octet for octet with golden files (whose
+# structure the host tests check).
+source "$(dirname "$0")/lib.sh"
+
+# Compares every file of the folder with golden/<test>/<subfolder>/, and the
+# list of file names too.
+compare_cgm_folder() {
+    local folder="$1" sub="$2"
+    local golden="$GOLDEN_DIR/$sub"
+    if [ "${KVTX_UPDATE_GOLDEN:-}" = "1" ]; then
+        rm -rf "$golden" && mkdir -p "$golden"
+        cp "$folder"/* "$golden"/
+        return
+    fi
+    local have want
+    have="$(cd "$folder" && ls)"
+    want="$(cd "$golden" && ls)"
+    [ "$have" = "$want" ] || fail "$sub: files [$have], expected [$want]"
+    local file
+    for file in "$golden"/*; do
+        cmp -s "$file" "$folder/$(basename "$file")" || fail "$sub: $(basename "$file") differs"
+    done
+}
+
+mkdir out cgm_legacy
+run_kavotalvex -part=samples/parts/drafting.prt -outdir=out -log=run.log \
+    -ExtractCGM_toDir=cgm_legacy
+expect_exit 0
+compare_cgm_folder cgm_legacy legacy
+expect_contains run.log "CGM: Output (SHT2 & <A>) to [cgm_legacy/drafting_SHT2 & <A>.cgm]"
+expect_contains run.log "CGM: old mode --> passed"
+
+rm -rf out && mkdir out cgm_plot
+run_kavotalvex -part=samples/parts/drafting.prt -outdir=out -log=run_plot.log \
+    -ExtractCGM_toDir=cgm_plot -Cgm_Def_Color_Option=3 -Sheet=_All_
+expect_exit 0
+compare_cgm_folder cgm_plot black_on_white
+expect_contains run_plot.log "CGM: Cgm_Def_Color_Option = RQ_PLOT_BLACK_ON_WHITE --> passed"
+
+# A missing export folder: each export fails and is logged, the run goes on.
+rm -rf out && mkdir out
+run_kavotalvex -part=samples/parts/drafting.prt -outdir=out -log=run_missing.log \
+    -ExtractCGM_toDir=no_such_folder
+expect_exit 0
+expect_contains run_missing.log "-> in line 3598 (CGM file cannot be written)"
+expect_missing no_such_folder
+finish
