@@ -2,14 +2,17 @@
 # Builds the deliverables for every host release (CMake presets r4 ... cr2312,
 # in build/<preset>), checks that each build holds exactly its deliverables
 # under their names and exports exactly its entries, and runs the end-to-end
-# goldens of one release of each distinct behaviour. Then one legacy build
-# under the sanitizers, and the 32-bit legacy build with its tests.
+# goldens of one release of each distinct behaviour. In the build folders of
+# one release of each behaviour it then builds everything and runs the unit
+# tests (ctest; the goldens ran already). Then one legacy build under the
+# sanitizers, and the 32-bit builds of the releases 4 to 7.5 with their tests.
 # ccache, when installed, shares the compiled sources between the builds:
 # only the release table differs between them (and the host's record layouts
 # between the legacy and the current builds).
 #
 # With release names as arguments only those releases are built and checked
-# (no sanitizer or 32-bit build); KVTX_UPDATE_GOLDEN=1 rewrites their goldens.
+# (no sanitizer or 32-bit build, unit tests where the release is one of
+# UNIT_TEST_RELEASES); KVTX_UPDATE_GOLDEN=1 rewrites their goldens.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +22,16 @@ ALL_RELEASES=1
 # One release of each behaviour: 4 to 7, 7.5, 8.5, 9, 10 and 11, 12 to CR1980,
 # CR2007 to CR2306 (CR2212 is the default build), CR2312.
 GOLDEN_RELEASES=(7 7.5 8.5 9 10 12 CR2306 CR2312)
+# The unit tests run in one build of each behaviour as well: the same,
+# CR2007 apart from CR2306 (its console writes the minor release).
+UNIT_TEST_RELEASES=(7 7.5 8.5 9 10 12 CR2007 CR2306 CR2312)
 SANITIZED_RELEASE=7.5
+# The releases 4 to 7.5 also run on 32-bit x86: each is built whole (presets
+# r4-32 ... r7-32, legacy32), and the unit tests run in those of M32_TESTED.
+# The others share all but the release table with them (and ccache the
+# compiles), so their builds cost little; their tests would repeat the same.
+M32_PRESETS=(r4-32 r5-32 r6-32 r7-32 legacy32)
+M32_TESTED=(r7-32 legacy32)
 
 if command -v ccache >/dev/null; then
     export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
@@ -37,11 +49,15 @@ is_legacy() {
     case "$1" in 4 | 5 | 6 | 7 | 7.5) return 0 ;; *) return 1 ;; esac
 }
 
-is_golden() {
-    local release
-    for release in "${GOLDEN_RELEASES[@]}"; do [ "$release" = "$1" ] && return 0; done
+# Whether the first argument is one of the others.
+is_one_of() {
+    local item="$1" each
+    shift
+    for each in "$@"; do [ "$each" = "$item" ] && return 0; done
     return 1
 }
+
+is_golden() { is_one_of "$1" "${GOLDEN_RELEASES[@]}"; }
 
 status=0
 problem() {
@@ -85,6 +101,17 @@ run_goldens() {
         problem "$release: end-to-end goldens ($dir)"
 }
 
+# Builds everything in a release's build folder (the unit tests, the
+# stand-in's tests) and runs ctest there but for the goldens.
+run_unit_tests() {
+    local release="$1" dir="$2" begun=$SECONDS
+    cmake --build "$dir" -j "${KVTX_JOBS:-$(nproc)}" >"$dir.build.log" 2>&1 ||
+        { cat "$dir.build.log" >&2; problem "$release: build of the unit tests"; return; }
+    ctest --test-dir "$dir" -LE e2e -j "${KVTX_JOBS:-$(nproc)}" --output-on-failure >"$dir.ctest.log" 2>&1 ||
+        { cat "$dir.ctest.log" >&2; problem "$release: unit tests ($dir)"; }
+    echo "$release: unit tests: $(grep -m 1 'tests passed' "$dir.ctest.log"), $((SECONDS - begun)) s"
+}
+
 started=$SECONDS
 for release in "${RELEASES[@]}"; do
     preset="$(preset_of "$release")"
@@ -96,6 +123,7 @@ for release in "${RELEASES[@]}"; do
     fi
     check_deliverables "$release" "$dir"
     is_golden "$release" && run_goldens "$release" "$dir"
+    is_one_of "$release" "${UNIT_TEST_RELEASES[@]}" && run_unit_tests "$release" "$dir"
 done
 
 if [ "$ALL_RELEASES" = 0 ]; then
@@ -112,14 +140,23 @@ else
     problem "$SANITIZED_RELEASE: sanitized build"
 fi
 
-if cmake --list-presets 2>/dev/null | grep -q '"legacy32"'; then
-    echo "=== 32-bit legacy build ==="
-    cmake --preset legacy32 >/dev/null
-    # The stand-in's tests and the 7.5 plug-in; the check tool's unit tests
-    # expect a host with callbacks and run in the 64-bit builds.
-    cmake --build --preset legacy32 --target kavohost_tests talvex_intern objprobe || problem "legacy32: build"
-    ctest --preset legacy32 -L host || problem "legacy32: tests"
-fi
+for preset in "${M32_PRESETS[@]}"; do
+    echo "=== 32-bit build $preset ==="
+    begun=$SECONDS
+    cmake --preset "$preset" >/dev/null || { problem "$preset: configure"; continue; }
+    if is_one_of "$preset" "${M32_TESTED[@]}"; then
+        cmake --build --preset "$preset" >"build/$preset.build.log" 2>&1 ||
+            { cat "build/$preset.build.log" >&2; problem "$preset: build"; continue; }
+        ctest --preset "$preset" -LE e2e >"build/$preset.ctest.log" 2>&1 ||
+            { cat "build/$preset.ctest.log" >&2; problem "$preset: tests"; }
+        grep -m 1 'tests passed' "build/$preset.ctest.log"
+    else
+        cmake --build --preset "$preset" --target talvex_intern objprobe kvtx_tests_console \
+            kvtx_tests_plugin >"build/$preset.build.log" 2>&1 ||
+            { cat "build/$preset.build.log" >&2; problem "$preset: build"; }
+    fi
+    echo "$preset: $((SECONDS - begun)) s"
+done
 
 echo "=== host releases: $((SECONDS - started)) s ==="
 exit $status

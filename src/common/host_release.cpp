@@ -165,6 +165,10 @@ const HostReleaseTraits& host_release() {
     return *selected_row;
 }
 
+const HostReleaseTraits& build_host_release() {
+    return *kBuildRow;
+}
+
 std::span<const HostReleaseTraits> host_release_table() {
     return kTable;
 }

@@ -80,6 +80,8 @@ struct HostReleaseTraits {
 
 // The row of the release this build is for, unless a test selected another.
 const HostReleaseTraits& host_release();
+// The row of the release this build is for, whatever row is selected.
+const HostReleaseTraits& build_host_release();
 // Every row, in the order of HostRelease.
 std::span<const HostReleaseTraits> host_release_table();
 // The row of a release spelt as the build switch spells it; nullptr if unknown.

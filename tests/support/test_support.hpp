@@ -29,13 +29,28 @@
 namespace kvtx_test {
 
 // The host session and every process global of the check tool back to their
-// start state. The tests are written for the newest release's behaviour
-// whatever release the build is for; a test selects another row itself.
+// start state, with the row of the release the build is for. A test that
+// checks one release's behaviour selects that row itself.
 inline void reset_global_state() {
     standin::reset_session();
     reset_process_state();
-    select_host_release(HostRelease::CR2212);
+    reset_host_release();
 }
+
+// The default build's release: the unit tests' goldens show its behaviour,
+// and a test of that behaviour selects its row in every build.
+inline constexpr HostRelease kDefaultRelease = HostRelease::CR2212;
+
+inline void select_default_release() {
+    select_host_release(kDefaultRelease);
+}
+
+// Skips the test where the host of the build's release lacks what the test
+// needs: `has` is the switch of the release's row, `what` names it.
+#define KVTX_SKIP_UNLESS_BUILD_HAS(has, what)                                                \
+    if (!build_host_release().has)                                                           \
+    GTEST_SKIP() << "the build for host release " << build_host_release().name << " has no " \
+                 << (what)
 
 inline std::string read_file(const std::string& name) {
     std::ifstream file(name, std::ios::binary);

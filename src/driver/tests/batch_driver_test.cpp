@@ -17,6 +17,7 @@ class BatchDriverTest : public kvtx_test::GlobalStateTest {
   protected:
     void SetUp() override {
         GlobalStateTest::SetUp();
+        kvtx_test::select_default_release();
         folder_ = kvtx_test::fresh_folder("batch_driver");
         copy_text(global_outdir, (folder_ + "/").c_str());
     }
@@ -33,6 +34,7 @@ TEST_F(BatchDriverTest, ResultFileThatCannotBeCreatedEndsTheRunBeforeAnyPart) {
     for (bool single : {true, false}) {
         SCOPED_TRACE(single ? "single part" : "part list");
         kvtx_test::reset_global_state();
+        kvtx_test::select_default_release();
         RQ_initialize();
         copy_text(global_outdir, (folder_ + "/").c_str());
         copy_text(program_result_file, result.c_str());

@@ -30,6 +30,7 @@ class InteractiveEntryTest : public ::testing::Test {
   protected:
     void SetUp() override {
         kvtx_test::reset_global_state();
+        kvtx_test::select_default_release();
         commands_run.clear();
         set_post_command_runner(record_command);
         folder_ = kvtx_test::fresh_folder("interactive_entry");

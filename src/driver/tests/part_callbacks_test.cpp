@@ -19,22 +19,33 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kRelease = program_release;
+// The default release's label: the tests show its traces.
+const std::string kRelease =
+    "V3-001 (Kavo CR2212)"
+#ifdef KAVOTALVEX_PLUGIN
+    " (intern)"
+#endif
+    ;
 
 const char* const kActionVariables[] = {
     "TALVEX_CALLBACK_DeleteAttributes", "TALVEX_CALLBACK_SetLineWidthPreferences",
     "TALVEX_CALLBACK_Structure_sync", "TALVEX_SAVE_CALLBACK_ACTION",
     "TALVEX_CHANGE_WORKPART_ACTION"};
 
+// Builds for hosts without the start-up entry skip these tests.
 class PartCallbacksTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        KVTX_SKIP_UNLESS_BUILD_HAS(callback_modes, "part-event callbacks");
         kvtx_test::reset_global_state();
+        kvtx_test::select_default_release();
         for (const char* name : kActionVariables) unsetenv(name);
         folder_ = kvtx_test::fresh_folder("part_callbacks");
         testing::internal::CaptureStdout();
+        set_up_ = true;
     }
     void TearDown() override {
+        if (!set_up_) return;
         testing::internal::GetCapturedStdout();
         for (const char* name : kActionVariables) unsetenv(name);
         kvtx_test::reset_global_state();
@@ -61,9 +72,11 @@ class PartCallbacksTest : public ::testing::Test {
     }
 
     std::string folder_;
+    bool set_up_ = false;
 };
 
 TEST_F(PartCallbacksTest, RqstaRegistersNineCallbacksAndTracesEach) {
+    KVTX_SKIP_UNLESS_BUILD_HAS(post_save_as_event, "post-save-as event");
     rqsta(nullptr, nullptr, 0);
     EXPECT_EQ(standin::registered_callbacks(-1), 9);
     EXPECT_EQ(standin::open_depth(), 0);

@@ -15,7 +15,13 @@
 
 namespace {
 
-class ProcessStateTest : public kvtx_test::GlobalStateTest {};
+class ProcessStateTest : public kvtx_test::GlobalStateTest {
+  protected:
+    void SetUp() override {
+        GlobalStateTest::SetUp();
+        kvtx_test::select_default_release();
+    }
+};
 
 TEST_F(ProcessStateTest, ResetUndoesWhatACheckRunLeaves) {
 #ifdef KAVOTALVEX_PLUGIN

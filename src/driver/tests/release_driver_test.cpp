@@ -146,7 +146,8 @@ TEST_F(ReleaseDriverTest, LegacyInteractiveEntryReadsNoJournal) {
 }
 
 // The callbacks of each host: none for 4 to 7.5 (which have no start-up
-// entry), eight for 9 and 8.5 (no post-save-as event), nine from 10 on.
+// entry), eight for 9 and 8.5 (no post-save-as event), nine from 10 on. The
+// stand-in acts as each release's host, whatever the build's.
 TEST_F(ReleaseDriverTest, StartUpEntryRegistersTheCallbacksOfTheHost) {
     const struct {
         HostRelease release;
@@ -157,6 +158,7 @@ TEST_F(ReleaseDriverTest, StartUpEntryRegistersTheCallbacksOfTheHost) {
     for (const auto& c : cases) {
         kvtx_test::reset_global_state();
         select_host_release(c.release);
+        standin::set_release_text(standin::default_release_text(host_release().name));
         rqsta(nullptr, nullptr, 0);
         SCOPED_TRACE(host_release().name);
         EXPECT_EQ(standin::registered_callbacks(-1), c.callbacks);

@@ -29,6 +29,10 @@ int count_of(const std::string& text, const std::string& piece) {
 class AssemblyDataTest : public kvtx_test::LoggedReportTest {
   protected:
     AssemblyDataTest() : LoggedReportTest("assembly_data") {}
+    void SetUp() override {
+        LoggedReportTest::SetUp();
+        kvtx_test::select_default_release();
+    }
 
     void open_file(const std::string& file) {
         tag_t part = NULL_TAG;

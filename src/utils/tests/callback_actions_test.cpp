@@ -34,6 +34,7 @@ class CallbackActionsTest : public kvtx_test::GlobalStateTest {
   protected:
     void SetUp() override {
         GlobalStateTest::SetUp();
+        kvtx_test::select_default_release();
         set_trace_release_label();
         folder_ = kvtx_test::fresh_folder("callback_actions");
     }

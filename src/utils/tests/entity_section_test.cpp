@@ -26,6 +26,7 @@ class EntitySectionTest : public kvtx_test::ReportTest {
     EntitySectionTest() : ReportTest("entity_section") {}
     void SetUp() override {
         ReportTest::SetUp();
+        kvtx_test::select_default_release();
         copy_text(log_file_in_use, (folder_ + "/run.log").c_str());
     }
     std::string section(const char* option) {

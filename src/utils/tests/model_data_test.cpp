@@ -115,6 +115,10 @@ struct SamplePart {
 class ModelDataTest : public kvtx_test::LoggedReportTest {
   protected:
     ModelDataTest() : LoggedReportTest("model_data") {}
+    void SetUp() override {
+        LoggedReportTest::SetUp();
+        kvtx_test::select_default_release();
+    }
 
     tag_t open(const PartBuilder& builder, const std::string& name = "part.prt") {
         tag_t part = builder.open(folder_ + "/" + name);

@@ -21,6 +21,10 @@ constexpr int kExpressionType = 7;
 class PartHeaderTest : public kvtx_test::ReportTest {
   protected:
     PartHeaderTest() : ReportTest("part_header") {}
+    void SetUp() override {
+        ReportTest::SetUp();
+        kvtx_test::select_default_release();
+    }
 
     // Opens the built part as work part; the report starts empty.
     void open(const standin::PartBuilder& builder) {

@@ -22,6 +22,10 @@ namespace {
 
 class ReportFrameTest : public kvtx_test::GlobalStateTest {
   protected:
+    void SetUp() override {
+        GlobalStateTest::SetUp();
+        kvtx_test::select_default_release();
+    }
     void TearDown() override {
         ::unsetenv("KAVOHOST_SYSLOG");
         GlobalStateTest::TearDown();
@@ -147,6 +151,7 @@ TEST_F(ReportFrameTest, GoldenReportFrameRunLogAndResultFile) {
     const std::string folder = kvtx_test::fresh_folder("golden_frame");
     ::setenv("KAVOHOST_SYSLOG", (folder + "/kavo_syslog.txt").c_str(), 1);
     kvtx_test::reset_global_state();
+    kvtx_test::select_default_release();
     RQ_initialize();
     standin::set_release_text(std::string("KAVOHOST stand-in V12.0.2.9"));
 

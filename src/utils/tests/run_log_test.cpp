@@ -30,6 +30,10 @@ struct CreatedRunLog {
 
 class RunLogTest : public kvtx_test::GlobalStateTest {
   protected:
+    void SetUp() override {
+        GlobalStateTest::SetUp();
+        kvtx_test::select_default_release();
+    }
     static CreatedRunLog create_run_log(const std::string& folder_name) {
         CreatedRunLog log{kvtx_test::fresh_folder(folder_name) + "/run.log", ""};
         EXPECT_EQ(init_program_log_file(log.name.c_str()), 0);
