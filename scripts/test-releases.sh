@@ -26,8 +26,9 @@ GOLDEN_RELEASES=(7 7.5 8.5 9 10 12 CR2306 CR2312)
 # CR2007 apart from CR2306 (its console writes the minor release).
 UNIT_TEST_RELEASES=(7 7.5 8.5 9 10 12 CR2007 CR2306 CR2312)
 SANITIZED_RELEASE=7.5
-# The releases 4 to 7.5 also run on 32-bit x86: each is built whole (presets
-# r4-32 ... r7-32, legacy32), and the unit tests run in those of M32_TESTED.
+# The releases 4 to 7.5 also run on 32-bit x86: each is built (presets
+# r4-32 ... r7-32, legacy32), and the unit tests, the stand-in's tests and the
+# release's goldens run in those of M32_TESTED.
 # The others share all but the release table with them (and ccache the
 # compiles), so their builds cost little; their tests would repeat the same.
 M32_PRESETS=(r4-32 r5-32 r6-32 r7-32 legacy32)
@@ -147,7 +148,7 @@ for preset in "${M32_PRESETS[@]}"; do
     if is_one_of "$preset" "${M32_TESTED[@]}"; then
         cmake --build --preset "$preset" >"build/$preset.build.log" 2>&1 ||
             { cat "build/$preset.build.log" >&2; problem "$preset: build"; continue; }
-        ctest --preset "$preset" -LE e2e >"build/$preset.ctest.log" 2>&1 ||
+        ctest --preset "$preset" >"build/$preset.ctest.log" 2>&1 ||
             { cat "build/$preset.ctest.log" >&2; problem "$preset: tests"; }
         grep -m 1 'tests passed' "build/$preset.ctest.log"
     else
