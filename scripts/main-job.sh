@@ -34,5 +34,6 @@ cat samples/partlist.txt samples/drawinglist.txt | while read -r part; do
     >/dev/null
 done
 for svg in out/svg/*.svg; do
+  [ -e "$svg" ] || continue
   if [ -f "out/cgm/$(basename "$svg" .svg).cgm" ]; then echo "$svg"; else rm "$svg"; fi
 done
