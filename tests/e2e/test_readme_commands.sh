@@ -20,12 +20,15 @@ chmod +x "$WORK/stub/cmake"
 # The release comparison sets the default build (CR2212) beside the build for
 # host release 10, which is built here as the README builds it (its preset, in
 # the source's build/r10; ccache shares nearly all its compiles with the
-# default build) and linked into the scratch copy.
+# default build; a lock keeps two test runs from building it at once) and
+# linked into the scratch copy.
 if command -v ccache >/dev/null; then
     export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$KVTX_SOURCE_DIR}" CCACHE_NOHASHDIR=1
 fi
-(cd "$KVTX_SOURCE_DIR" && cmake --preset r10 && cmake --build --preset r10) >"$WORK/r10_build.txt" 2>&1 ||
+mkdir -p "$KVTX_SOURCE_DIR/build"
+(flock 9 && cd "$KVTX_SOURCE_DIR" && cmake --preset r10 && cmake --build --preset r10) \
+    9>"$KVTX_SOURCE_DIR/build/r10.lock" >"$WORK/r10_build.txt" 2>&1 ||
     fail "the build for host release 10: $(tail -c 400 "$WORK/r10_build.txt")"
 ln -s "$KVTX_SOURCE_DIR/build/r10" "$REPO/build/r10"
 
