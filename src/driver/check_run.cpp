@@ -422,7 +422,7 @@ bool create_report_file() {
     }
     if (glob_xml_file[0] == '\0') return true;
     char text[kMessageSize];
-    format_text(text, sizeof text, "Error: Could not create report file %s\n", glob_xml_file);
+    format_text(text, sizeof text, "\nError: Could not create report file %s\n", glob_xml_file);
     tell_user(text);
     record_first_error(kReportNotCreated, "could not create report file");
     return false;
@@ -460,12 +460,12 @@ void report_check_ended_early(const char* entry, const char* description) {
     char text[kMessageSize];
     if (named) {
         format_text(text, sizeof text,
-                    "Error: the check ended early (%s: exception: %s): its report %s is "
+                    "\nError: the check ended early (%s: exception: %s): its report %s is "
                     "incomplete\n",
                     entry, description, glob_xml_file);
     } else {
         format_text(text, sizeof text,
-                    "Error: the check ended early (%s: exception: %s): no report was written\n",
+                    "\nError: the check ended early (%s: exception: %s): no report was written\n",
                     entry, description);
     }
     tell_user(text);

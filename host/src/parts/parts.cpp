@@ -115,9 +115,9 @@ int load_part(const std::string& name, Part** part, LoadReport* report) {
 
 int refuse_overlong_part_name(const char* call, const std::string& name) {
     if (name.size() <= max_part_name) return 0;
-    report_refusal("part name", name,
-                   {"", std::string(call) + ": longer than " + std::to_string(max_part_name) +
-                            " characters"});
+    report_refusal(
+        "part name", name,
+        {"", std::string(call) + ": longer than " + std::to_string(max_part_name) + " characters"});
     return RQ_err_bad_argument;
 }
 

@@ -248,11 +248,12 @@ TEST_F(InteractiveEntryTest, ReportNotCreatedOrCutShortIsToldAndNotOpened) {
         testing::internal::CaptureStdout();
 
         EXPECT_TRUE(commands_run.empty());
-        EXPECT_EQ(printed.find("Error: "), c.told.empty() ? std::string::npos : printed.find(c.told))
+        EXPECT_EQ(printed.find("Error: "),
+                  c.told.empty() ? std::string::npos : printed.find(c.told))
             << printed;
-        const bool not_run = kvtx_test::syslog_text().find(
-                                 "KVTX_POSTCOMMAND not run: no report was written\n") !=
-                             std::string::npos;
+        const bool not_run =
+            kvtx_test::syslog_text().find("KVTX_POSTCOMMAND not run: no report was written\n") !=
+            std::string::npos;
         EXPECT_EQ(not_run, !c.throwing_host && !c.told.empty());
     }
 }

@@ -247,9 +247,11 @@ TEST_F(PartCallbacksTest, SaveCheckWithoutWholeReportIsTold) {
     } cases[] = {
         {folder_ + "/missing/", "[]",
          "Error: Could not create report file " + folder_ + "/missing/cb_CB2-Post.xml\n"},
-        {folder_ + "/", R"([{"call": "BasePart::Expressions", "code": 4711, "exception": "other"}])",
+        {folder_ + "/",
+         R"([{"call": "BasePart::Expressions", "code": 4711, "exception": "other"}])",
          "Error: the check ended early (StartOfProgram: exception: BasePart::Expressions failed "
-         "(error 4711)): its report " + folder_ + "/cb_CB2-Post.xml is incomplete\n"},
+         "(error 4711)): its report " +
+             folder_ + "/cb_CB2-Post.xml is incomplete\n"},
     };
     for (const auto& c : cases) {
         standin::clear_records();
