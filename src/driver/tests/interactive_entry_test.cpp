@@ -248,9 +248,8 @@ TEST_F(InteractiveEntryTest, ReportNotCreatedOrCutShortIsToldAndNotOpened) {
         testing::internal::CaptureStdout();
 
         EXPECT_TRUE(commands_run.empty());
-        EXPECT_EQ(printed.find("Error: "),
-                  c.told.empty() ? std::string::npos : printed.find(c.told))
-            << printed;
+        const std::string what = c.told.empty() ? "Error: " : c.told;
+        EXPECT_EQ(printed.find(what) != std::string::npos, !c.told.empty()) << printed;
         const bool not_run =
             kvtx_test::syslog_text().find("KVTX_POSTCOMMAND not run: no report was written\n") !=
             std::string::npos;
