@@ -124,6 +124,63 @@ TEST_F(RefusalTest, PartFileRefusalNamesPlaceAndReason) {
     EXPECT_TRUE(new_lines().empty());
 }
 
+// Unusual bytes: where the refusal places them and how its one line shows
+// them. A raw line break or Latin-1 byte inside a JSON text is placed at that
+// byte; a key that is no plain name is quoted as JSON and cut after 80 bytes,
+// never inside an escape.
+TEST_F(RefusalTest, UnusualBytesArePlacedAtTheirByteOrKey) {
+    const std::string dashes(78, '-');  // quoted: 80 bytes, the most kept whole
+    const std::string long_name(200, 'k');
+    const struct {
+        std::string text;
+        std::string line;  // after `refused part file "<file>"`
+    } cases[] = {
+        {"{\"description\": \"a\nb\"}",
+         " at byte 19 (line 1, column 19): JSON parse error: syntax error while parsing value - "
+         "invalid string: control character U+000A (LF) must be escaped to \\u000A or \\n; last "
+         "read: '\"a<U+000A>'"},
+        // Latin-1 bytes in a UTF-8 file: a letter that begins a sequence
+        // the next byte breaks, and a degree sign that can begin none.
+        {"{\"description\":\n\"\xE4\"}",
+         " at byte 18 (line 2, column 2): JSON parse error: syntax error while parsing value - "
+         "invalid string: ill-formed UTF-8 byte; last read: '\"\xE4\"'"},
+        {"{\"d\": \"a\xE4"
+         "b\"}",
+         " at byte 9 (line 1, column 9): JSON parse error: syntax error while parsing value - "
+         "invalid string: ill-formed UTF-8 byte; last read: '\"a\xE4"
+         "b'"},
+        {"{\"d\": \"\xB0\"}",
+         " at byte 8 (line 1, column 8): JSON parse error: syntax error while parsing value - "
+         "invalid string: ill-formed UTF-8 byte; last read: '\"\xB0'"},
+        {R"({"description": "\u0100"})",
+         " at description: holds the character U+0100, which is beyond U+00FF (texts are "
+         "ISO-8859-1)"},
+        {with_object(R"({"id": 2, "type": 70, "body": {"gr\u00f6\u00dfe": 1}})"),
+         " at objects[1].body[\"gr\\u00f6\\u00dfe\"]: unknown key"},
+        {with_object(R"({"id": 2, "type": 70, "body": {")" + dashes + R"(": 1}})"),
+         " at objects[1].body[\"" + dashes + "\"]: unknown key"},
+        {with_object(R"({"id": 2, "type": 70, "body": {")" + dashes + R"(-": 1}})"),
+         " at objects[1].body[\"" + dashes + "-...\"]: unknown key"},
+        {with_object(R"({"id": 2, "type": 70, "body": {")" + dashes + R"(\n": 1}})"),
+         " at objects[1].body[\"" + dashes + "...\"]: unknown key"},
+        {with_object(R"({"id": 2, "type": 70, "body": {")" + dashes.substr(4) + R"(\u00e4": 1}})"),
+         " at objects[1].body[\"" + dashes.substr(4) + "...\"]: unknown key"},
+        {with_object(R"({"id": 2, "type": 70, "body": {")" + dashes.substr(5) + R"(\u00e4": 1}})"),
+         " at objects[1].body[\"" + dashes.substr(5) + "\\u00e4...\"]: unknown key"},
+        {with_object(R"({"id": 2, "type": 70, "body": {")" + long_name + R"(": 1}})"),
+         " at objects[1].body." + long_name + ": unknown key"},
+    };
+    const std::string file = path("odd.prt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        write_file(file, c.text);
+        tag_t part = NULL_TAG;
+        EXPECT_EQ(standin::load_part_file(file, &part), RQ_err_file_corrupt);
+        EXPECT_EQ(new_lines(), std::vector<std::string>{"kavohost: refused part file \"" + file +
+                                                        "\"" + c.line + "\n"});
+    }
+}
+
 TEST_F(RefusalTest, UnknownKeysOfTheTopLevelAndOfObjectEntriesAreKept) {
     write_file(path("later.prt"),
                R"({"later": {"x": 1}, "objects": [{"id": 1, "type": 70, "later": [1],)"
