@@ -179,6 +179,15 @@ TEST_F(RefusalTest, UnusualBytesArePlacedAtTheirByteOrKey) {
         EXPECT_EQ(new_lines(), std::vector<std::string>{"kavohost: refused part file \"" + file +
                                                         "\"" + c.line + "\n"});
     }
+    // Control bytes of the file's name keep the line one line; 0x20 and
+    // Latin-1 bytes stand as they are.
+    const std::string odd_name = path("\x01\t\x1F \x7F\x80\xE4.prt");
+    write_file(odd_name, "[1]");
+    tag_t part = NULL_TAG;
+    EXPECT_EQ(standin::load_part_file(odd_name, &part), RQ_err_file_corrupt);
+    EXPECT_EQ(new_lines(), std::vector<std::string>{"kavohost: refused part file \"" +
+                                                    path("\\x01\\x09\\x1F \\x7F\x80\xE4.prt") +
+                                                    "\": expected an object\n"});
 }
 
 TEST_F(RefusalTest, UnknownKeysOfTheTopLevelAndOfObjectEntriesAreKept) {
@@ -209,6 +218,9 @@ TEST_F(RefusalTest, LornDatabaseRefusalIsReportedOnce) {
         {R"({"rules": [{"name": "R", "policy": "newest"}]})",
          " at rules[0].policy: expected latest or latest_with_status"},
         {R"({"default_rule": "Nope"})", " at default_rule: names no rule (Nope)"},
+        {"{\"users\": [{\"name\": \"\xE4\"}]}",
+         " at byte 22 (line 1, column 22): JSON parse error: syntax error while parsing value - "
+         "invalid string: ill-formed UTF-8 byte; last read: '\"\xE4\"'"},
         {"{\"users\": [",
          " at byte 12 (line 1, column 12): JSON parse error: syntax error while"
          " parsing value - unexpected end of input; expected '[', '{', or a literal"},
@@ -236,6 +248,7 @@ TEST_F(RefusalTest, FaultTableRefusalLeavesEntriesOrTheFileOut) {
         {R"([{"call": "RQ_x", "code": 1, "tmies": 1}, {"call": "RQ_y"}, {"call": "RQ_z", "code": 2}])",
          {" at [0].tmies: unknown key", " at [1].code: expected a whole number"}},
         {R"([{"call": "RQ_x", "code": 1, "object": 3}])", {" at [0].object: unknown key"}},
+        {R"([{"call": "RQ_x", "code": 1, "t\u00e4": 3}])", {" at [0][\"t\\u00e4\"]: unknown key"}},
         {R"({"call": "RQ_x"})", {": expected a list of fault entries"}},
         {"[{]",
          {" at byte 3 (line 1, column 3): JSON parse error: syntax error while parsing "

@@ -86,10 +86,13 @@ TEST_F(BatchDriverTest, ResultFileRefusalInTheCallbackModes) {
         const std::string attempt = "init_program_result_file " + c.result + "\n\n";
         const std::string error = "Error: Could not create result file " + c.result + "\n";
         const std::string passed = "init_program_result_file " + c.result + " --> passed\n\n";
-        const std::string outcome = c.code == 0 ? passed : error + "\n";
-        EXPECT_EQ(printed.find(attempt) != std::string::npos, c.traced) << printed;
-        EXPECT_EQ(printed.find(outcome) != std::string::npos, c.traced) << printed;
-        EXPECT_EQ(printed.find("Start of Work") != std::string::npos, c.traced) << printed;
+        auto shown = [&printed](const std::string& text) {
+            return printed.find(text) != std::string::npos;
+        };
+        EXPECT_EQ(shown(attempt), c.traced) << printed;
+        EXPECT_EQ(shown(error + "\n"), c.traced && c.code != 0) << printed;
+        EXPECT_EQ(shown(passed), c.traced && c.code == 0) << printed;
+        EXPECT_EQ(shown("Start of Work"), c.traced) << printed;
         const bool logged = kvtx_test::logged_text().find(error) != std::string::npos;
         EXPECT_EQ(logged, c.code != 0);
         EXPECT_EQ(kvtx_test::file_exists(c.result), c.code == 0);
