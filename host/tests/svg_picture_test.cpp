@@ -217,20 +217,22 @@ TEST_F(WorkViewPictureTest, LegendNamesEveryColourAndTheLayersFiles) {
         << error;
     const std::string svg = read_file(path("legend.svg"));
     const std::string legend = svg.substr(svg.find("<g class=\"legend\">"));
-    static const std::regex kText("<text[^>]*>([^<]*)</text>");
+    // Each entry: its stroke's colour, then its text.
+    static const std::regex kEntry(
+        R"re(stroke="(#[0-9a-f]{6})"[\s\S]*?<text[^>]*>([^<]*)</text>)re");
     std::vector<std::string> texts;
-    for (auto it = std::sregex_iterator(legend.begin(), legend.end(), kText);
+    for (auto it = std::sregex_iterator(legend.begin(), legend.end(), kEntry);
          it != std::sregex_iterator(); ++it)
-        texts.push_back((*it)[1]);
+        texts.push_back((*it)[1].str() + " " + (*it)[2].str());
     const std::vector<std::string> expected = {
-        "layer 1, navy (15): a .cgm, 1 object",
-        "layer 2, colour 16: b\xC3\xA4.cgm, 1 object with a twin on layer 1 moved by (0.05, "
-        "0.025): faint",
-        "layer 2, white (0): b\xC3\xA4.cgm, 1 object without a twin on layer 1, what changed: "
-        "strong",
-        "layer 3, colour 255, 1 object",
-        "layer 4, colour 256, 1 object",
-        "layer 5, colour -1, 1 object"};
+        "#00286e layer 1, navy (15): a .cgm, 1 object",
+        "#e62222 layer 2, colour 16: b\xC3\xA4.cgm, 1 object with a twin on layer 1 moved by "
+        "(0.05, 0.025): faint",
+        "#ffffff layer 2, white (0): b\xC3\xA4.cgm, 1 object without a twin on layer 1, what "
+        "changed: strong",
+        "#135680 layer 3, colour 255, 1 object",
+        "#135680 layer 4, colour 256, 1 object",
+        "#ffffff layer 5, colour -1, 1 object"};
     EXPECT_EQ(texts, expected);
 }
 
