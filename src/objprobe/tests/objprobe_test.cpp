@@ -9,6 +9,8 @@
 #include <standin/testing.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,29 @@ TEST_F(ObjprobeTest, TypeNamesFlagsAndObjectsWithoutAName) {
     EXPECT_EQ(second[11], "Displayable  0");
     EXPECT_EQ(second[12], "Transferable 0");
     EXPECT_EQ(second[13], separator);
+}
+
+// Every type the table names, most of which no sample part holds, and the
+// number just past it, as the type line shows them (no part holds a type
+// below 0).
+TEST_F(ObjprobeTest, TypeLineOfEveryTypeAndOfTheNumberJustPastTheTable) {
+    standin::PartBuilder part("types");
+    std::vector<std::int64_t> ids;
+    for (int type = 0; type <= 131; ++type) ids.push_back(part.add(type, 0, {{"status", 2}}));
+    ASSERT_NE(part.open((folder_ / "types.prt").string()), NULL_TAG) << standin::last_load_error();
+    for (std::int64_t id : ids) {
+        answer(3, part.handle(id));
+        answer(3, "");
+    }
+    answer(2, "");
+    run_usr();
+    std::string types;
+    for (const std::string& line : listing())
+        if (line.rfind("Type ", 0) == 0) types += line + "\n";
+    std::ifstream golden(std::string(OBJPROBE_GOLDEN_DIR) + "/type_names.txt");
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(types, expected.str());
 }
 
 TEST_F(ObjprobeTest, RenameGivesTheLastObjectTheTextAfterTheFirstEqualsSign) {
