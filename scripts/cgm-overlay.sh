@@ -6,13 +6,23 @@
 #
 #   scripts/cgm-overlay.sh <first.cgm> <second.cgm> <out.svg> [overlay part]
 #
-# The overlay part is kept when named (an existing one is replaced); the
+# The overlay part, the optional fourth argument, is kept when named (an
+# existing one is replaced); an argument in brackets is refused. The
 # programs come from build/default, or from the build folder $KVTX_BIN_DIR.
 set -euo pipefail
 if [ $# -lt 3 ] || [ $# -gt 4 ]; then
   echo "usage: $0 <first.cgm> <second.cgm> <out.svg> [overlay part]" >&2
   exit 2
 fi
+# "[overlay part]" is the usage's mark of an optional argument, not a name.
+for arg in "$@"; do
+  case "$arg" in
+    '['* | *']')
+      echo "$0: $arg: give the overlay part without the brackets of the usage" >&2
+      exit 2
+      ;;
+  esac
+done
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="${KVTX_BIN_DIR:-$root/build/default}"
 first="$1" second="$2" svg="$3"

@@ -124,6 +124,72 @@ TEST_F(RefusalTest, PartFileRefusalNamesPlaceAndReason) {
     EXPECT_TRUE(new_lines().empty());
 }
 
+// Unusual bytes: where the refusal places them and how its one line shows
+// them. A raw line break or Latin-1 byte inside a JSON text is placed at that
+// byte; a key that is no plain name is quoted as JSON and cut after 80 bytes,
+// never inside an escape.
+TEST_F(RefusalTest, UnusualBytesArePlacedAtTheirByteOrKey) {
+    const std::string dashes(78, '-');  // quoted: 80 bytes, the most kept whole
+    const std::string long_name(200, 'k');
+    const struct {
+        std::string text;
+        std::string line;  // after `refused part file "<file>"`
+    } cases[] = {
+        {"{\"description\": \"a\nb\"}",
+         " at byte 19 (line 1, column 19): JSON parse error: syntax error while parsing value - "
+         "invalid string: control character U+000A (LF) must be escaped to \\u000A or \\n; last "
+         "read: '\"a<U+000A>'"},
+        // Latin-1 bytes in a UTF-8 file: a letter that begins a sequence
+        // the next byte breaks, and a degree sign that can begin none.
+        {"{\"description\":\n\"\xE4\"}",
+         " at byte 18 (line 2, column 2): JSON parse error: syntax error while parsing value - "
+         "invalid string: ill-formed UTF-8 byte; last read: '\"\xE4\"'"},
+        {"{\"d\": \"a\xE4"
+         "b\"}",
+         " at byte 9 (line 1, column 9): JSON parse error: syntax error while parsing value - "
+         "invalid string: ill-formed UTF-8 byte; last read: '\"a\xE4"
+         "b'"},
+        {"{\"d\": \"\xB0\"}",
+         " at byte 8 (line 1, column 8): JSON parse error: syntax error while parsing value - "
+         "invalid string: ill-formed UTF-8 byte; last read: '\"\xB0'"},
+        {R"({"description": "\u0100"})",
+         " at description: holds the character U+0100, which is beyond U+00FF (texts are "
+         "ISO-8859-1)"},
+        {with_object(R"({"id": 2, "type": 70, "body": {"gr\u00f6\u00dfe": 1}})"),
+         " at objects[1].body[\"gr\\u00f6\\u00dfe\"]: unknown key"},
+        {with_object(R"({"id": 2, "type": 70, "body": {")" + dashes + R"(": 1}})"),
+         " at objects[1].body[\"" + dashes + "\"]: unknown key"},
+        {with_object(R"({"id": 2, "type": 70, "body": {")" + dashes + R"(-": 1}})"),
+         " at objects[1].body[\"" + dashes + "-...\"]: unknown key"},
+        {with_object(R"({"id": 2, "type": 70, "body": {")" + dashes + R"(\n": 1}})"),
+         " at objects[1].body[\"" + dashes + "...\"]: unknown key"},
+        {with_object(R"({"id": 2, "type": 70, "body": {")" + dashes.substr(4) + R"(\u00e4": 1}})"),
+         " at objects[1].body[\"" + dashes.substr(4) + "...\"]: unknown key"},
+        {with_object(R"({"id": 2, "type": 70, "body": {")" + dashes.substr(5) + R"(\u00e4": 1}})"),
+         " at objects[1].body[\"" + dashes.substr(5) + "\\u00e4...\"]: unknown key"},
+        {with_object(R"({"id": 2, "type": 70, "body": {")" + long_name + R"(": 1}})"),
+         " at objects[1].body." + long_name + ": unknown key"},
+    };
+    const std::string file = path("odd.prt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        write_file(file, c.text);
+        tag_t part = NULL_TAG;
+        EXPECT_EQ(standin::load_part_file(file, &part), RQ_err_file_corrupt);
+        EXPECT_EQ(new_lines(), std::vector<std::string>{"kavohost: refused part file \"" + file +
+                                                        "\"" + c.line + "\n"});
+    }
+    // Control bytes of the file's name keep the line one line; 0x20 and
+    // Latin-1 bytes stand as they are.
+    const std::string odd_name = path("\x01\t\x1F \x7F\x80\xE4.prt");
+    write_file(odd_name, "[1]");
+    tag_t part = NULL_TAG;
+    EXPECT_EQ(standin::load_part_file(odd_name, &part), RQ_err_file_corrupt);
+    EXPECT_EQ(new_lines(), std::vector<std::string>{"kavohost: refused part file \"" +
+                                                    path("\\x01\\x09\\x1F \\x7F\x80\xE4.prt") +
+                                                    "\": expected an object\n"});
+}
+
 TEST_F(RefusalTest, UnknownKeysOfTheTopLevelAndOfObjectEntriesAreKept) {
     write_file(path("later.prt"),
                R"({"later": {"x": 1}, "objects": [{"id": 1, "type": 70, "later": [1],)"
@@ -152,6 +218,9 @@ TEST_F(RefusalTest, LornDatabaseRefusalIsReportedOnce) {
         {R"({"rules": [{"name": "R", "policy": "newest"}]})",
          " at rules[0].policy: expected latest or latest_with_status"},
         {R"({"default_rule": "Nope"})", " at default_rule: names no rule (Nope)"},
+        {"{\"users\": [{\"name\": \"\xE4\"}]}",
+         " at byte 22 (line 1, column 22): JSON parse error: syntax error while parsing value - "
+         "invalid string: ill-formed UTF-8 byte; last read: '\"\xE4\"'"},
         {"{\"users\": [",
          " at byte 12 (line 1, column 12): JSON parse error: syntax error while"
          " parsing value - unexpected end of input; expected '[', '{', or a literal"},
@@ -179,6 +248,7 @@ TEST_F(RefusalTest, FaultTableRefusalLeavesEntriesOrTheFileOut) {
         {R"([{"call": "RQ_x", "code": 1, "tmies": 1}, {"call": "RQ_y"}, {"call": "RQ_z", "code": 2}])",
          {" at [0].tmies: unknown key", " at [1].code: expected a whole number"}},
         {R"([{"call": "RQ_x", "code": 1, "object": 3}])", {" at [0].object: unknown key"}},
+        {R"([{"call": "RQ_x", "code": 1, "t\u00e4": 3}])", {" at [0][\"t\\u00e4\"]: unknown key"}},
         {R"({"call": "RQ_x"})", {": expected a list of fault entries"}},
         {"[{]",
          {" at byte 3 (line 1, column 3): JSON parse error: syntax error while parsing "

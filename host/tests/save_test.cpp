@@ -2,6 +2,7 @@
 // and the point that makes a part modified.
 #include <rq/rq.h>
 
+#include <filesystem>
 #include <string>
 
 #include "host_fixture.hpp"
@@ -140,6 +141,37 @@ TEST_F(SaveTest, SaveAsWritesANewFileAndRenamesThePart) {
     standin::reset_session();
     ASSERT_EQ(RQ_initialize(), 0);
     EXPECT_EQ(standin::load_part_file(target, &copy), 0);
+}
+
+// Part names end at 255 characters, as RQ_PART_ask_part_name gives them: a
+// longer one is refused by saving as and by opening, with a refusal line, so
+// no two parts share a cut name.
+TEST_F(SaveTest, PartNameLongerThan255IsRefusedBySaveAsAndOpen) {
+    const tag_t part = open_part();
+    const std::string folder = path("");
+    const std::string longest = folder + std::string(255 - folder.size(), 'n');
+    const std::string overlong = longest + "n";
+    const auto refused = [&](const char* call) {
+        const std::string line = "kavohost: refused part name \"" + overlong + "\": " + call +
+                                 ": longer than 255 characters\n";
+        for (const std::string& entry : standin::syslog_entries())
+            if (entry.find(line) != std::string::npos) return true;
+        return false;
+    };
+
+    EXPECT_EQ(RQ_PART_save_as(overlong.c_str()), RQ_err_bad_argument);
+    EXPECT_FALSE(std::filesystem::exists(overlong));
+    EXPECT_TRUE(refused("RQ_PART_save_as"));
+    ASSERT_EQ(RQ_PART_save_as(longest.c_str()), 0);
+    char name[256] = "";
+    ASSERT_EQ(RQ_PART_ask_part_name(part, name), 0);
+    EXPECT_EQ(std::string(name), longest);
+
+    tag_t opened = NULL_TAG;
+    EXPECT_EQ(RQ_PART_open(overlong.c_str(), &opened, nullptr), RQ_err_bad_argument);
+    EXPECT_TRUE(refused("RQ_PART_open"));
+    EXPECT_EQ(RQ_PART_open(longest.c_str(), &opened, nullptr), 0);
+    EXPECT_EQ(opened, part);
 }
 
 }  // namespace

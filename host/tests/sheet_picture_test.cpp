@@ -10,6 +10,7 @@
 
 #include "cgm_picture_decoder.hpp"
 #include "drafting/cgm/clipping.hpp"
+#include "drafting/cgm/host_colours.hpp"
 #include "host_fixture.hpp"
 #include "support/cgm_structure.hpp"
 
@@ -271,6 +272,50 @@ TEST_F(SheetPictureTest, SheetObjectsAreCutAtTheSheetsEdgesAndLongTextsSplit) {
     int lines = 0;
     for (const Primitive& q : p.primitives) lines += q.kind == Kind::polyline;
     EXPECT_EQ(lines, 5);  // line, circle, the point's cross, the frame
+}
+
+// A text's colour counts for the colour table as a line's does: the table
+// runs to the highest index that a text or line uses, up to 255, where
+// higher colours are clamped.
+TEST_F(SheetPictureTest, LabelColoursAreInTheColourTable) {
+    const struct {
+        bool note;    // a note of the sheet's view, else a text of the sheet's own drawing
+        int colour;   // the text's; the sheet's line has colour 2
+        int written;  // the text's colour index in the file
+        int last;     // the colour table's last index
+    } cases[] = {{false, 1, 1, 2},
+                 {false, 200, 200, 200},
+                 {false, 255, 255, 255},
+                 {true, 255, 255, 255},
+                 {true, 256, 255, 255}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour);
+        standin::PartBuilder b("labels");
+        using nlohmann::json;
+        json own_view = json::object();
+        json drawing = {{{"polyline", {{10, 10}, {50, 10}}}, {"color", 2}}};
+        if (c.note) {
+            const auto note = b.add(
+                RQ_drafting_entity_type, 1,
+                {{"color", c.colour}, {"drafting", {{"origin", {5, 30, 0}}, {"text", {"N"}}}}});
+            own_view = {{"objects", {note}}};
+        } else {
+            drawing.push_back({{"text", "N"}, {"at", {5, 30}}, {"color", c.colour}});
+        }
+        const auto view = b.add(RQ_view_type, 0, {{"view", own_view}});
+        b.add(RQ_drawing_type, 0,
+              {{"name", "L"},
+               {"sheet", {{"sheet_view", view}, {"size", {200, 100}}, {"drawing", drawing}}}});
+        const std::string name = "labels" + std::to_string(++n);
+        ASSERT_NE(b.open(path(name + ".prt")), NULL_TAG);
+        ASSERT_EQ(uc6410("L", path(name + ".cgm").c_str(), 2, 2, nullptr), 0);
+        const Picture p = cgm_picture::decode(read_file(path(name + ".cgm")));
+        EXPECT_NE(text(p, "N", {5, 30}, c.written), nullptr);
+        ASSERT_EQ(p.colour_table.size(), static_cast<std::size_t>(c.last) + 1);
+        const auto rgb = standin::cgm::host_colour_rgb(c.last);
+        EXPECT_EQ(p.rgb(c.last), (cgm_picture::Rgb{rgb[0], rgb[1], rgb[2]}));
+    }
 }
 
 TEST(SheetClipping, LinesAreCutAtTheBoxNotBent) {

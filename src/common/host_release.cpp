@@ -143,8 +143,12 @@ constexpr const HostReleaseTraits* row_named(const char* name) {
     return nullptr;
 }
 
+// A function, so that the compiler does not warn about a known address compared with null.
+constexpr bool names_a_row(const char* name) {
+    return row_named(name) != nullptr;
+}
+static_assert(names_a_row(KVTX_HOST_RELEASE_NAME), "KVTX_HOST_RELEASE names no known host release");
 constexpr const HostReleaseTraits* kBuildRow = row_named(KVTX_HOST_RELEASE_NAME);
-static_assert(kBuildRow != nullptr, "KVTX_HOST_RELEASE names no known host release");
 
 const HostReleaseTraits* selected_row = kBuildRow;
 

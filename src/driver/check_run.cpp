@@ -64,6 +64,33 @@ enum : int {
 constexpr std::size_t kNameSize = 516;
 constexpr std::size_t kMessageSize = 1024;
 
+// How far the last check came, so that an exception that ends it early can
+// be told and a report it did not create is not opened.
+struct CheckProgress {
+    bool running = false;         // begun and not come to its end
+    bool report_named = false;    // glob_xml_file names its report
+    bool report_created = false;  // its report file was created
+};
+CheckProgress progress;
+
+// Whether write_log copies its messages to the console: not in the plug-in,
+// and not in the builds without a run log.
+bool log_reaches_console() {
+#ifdef KAVOTALVEX_PLUGIN
+    return false;
+#else
+    return host_release().run_log;
+#endif
+}
+
+// A line the user must see: to the run log, the console and the syslog; where
+// write_log reaches no console, the trace printer shows it (the listing
+// window of the plug-in).
+void tell_user(const char* text) {
+    write_log(program_log_file, "%s", text);
+    if (!log_reaches_console()) pelk_printf_nl("%s", text);
+}
+
 // The builds for hosts 4 to 7.5 have no callback modes: no callback suffixes
 // or run log, no journal step, no console copies, and their trace texts carry
 // no source line.
@@ -385,9 +412,25 @@ void write_report_sections(bool console_trace) {
     }
 }
 
+// A report file that cannot be created (its name taken by a folder, a folder
+// that does not exist) fails the part, and no section is written into
+// nothing.
+bool create_report_file() {
+    if (init_xml_file() == 0) {
+        progress.report_created = true;
+        return true;
+    }
+    if (glob_xml_file[0] == '\0') return true;
+    char text[kMessageSize];
+    format_text(text, sizeof text, "\nError: Could not create report file %s\n", glob_xml_file);
+    tell_user(text);
+    record_first_error(kReportNotCreated, "could not create report file");
+    return false;
+}
+
 void write_report(bool console_trace) {
     log_trace(kLineInitXmlFile, "Info: init_xml_file");
-    init_xml_file();
+    if (!create_report_file()) return;
     log_trace(kLineInitXmlFilePassed, "Info: init_xml_file --> passed");
     if (console_trace) pelk_printf_nl("\ninit_xml_file=%s\n", glob_xml_file);
 
@@ -409,6 +452,32 @@ void write_report(bool console_trace) {
 }
 
 }  // namespace
+
+void report_check_ended_early(const char* entry, const char* description) {
+    if (!progress.running) return;
+    progress.running = false;
+    const bool named = progress.report_named && glob_xml_file[0] != '\0';
+    char text[kMessageSize];
+    if (named) {
+        format_text(text, sizeof text,
+                    "\nError: the check ended early (%s: exception: %s): its report %s is "
+                    "incomplete\n",
+                    entry, description, glob_xml_file);
+    } else {
+        format_text(text, sizeof text,
+                    "\nError: the check ended early (%s: exception: %s): no report was written\n",
+                    entry, description);
+    }
+    tell_user(text);
+}
+
+bool last_report_created() {
+    return progress.report_created;
+}
+
+void reset_check_progress() {
+    progress = CheckProgress{};
+}
 
 int run_updates() {
     std::printf("\n update_all_features = %d", update_all_features);
@@ -444,6 +513,7 @@ int run_updates() {
 
 int check_one_part(const char* part_name) {
     const char* caller_name = part_name != nullptr ? part_name : "";
+    progress = CheckProgress{true, false, false};
 
     get_current_time(end_load_part_date_time);
     ask_memory_status(end_load_part_memory, sizeof end_load_part_memory);
@@ -485,6 +555,7 @@ int check_one_part(const char* part_name) {
     }
 
     copy_text(glob_xml_file, names.full_name);
+    progress.report_named = true;
     log_trace(kLineGlobXmlFile, "Info: glob_xml_file = %s", glob_xml_file);
     // A part whose report cannot be named gets no report, and its result
     // line must not read "OK".
@@ -530,5 +601,6 @@ int check_one_part(const char* part_name) {
 
     log_time_stamp("Finished checking at ");
     log_check_rule();
+    progress.running = false;
     return code;
 }

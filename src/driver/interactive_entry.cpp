@@ -76,15 +76,15 @@ void trace_interactive_settings(const char* post_command) {
 
 // Opens the report with the post command. The report name is one quoted
 // word, so a name with blanks or shell characters runs nothing else. A
-// command too long for its buffer, or a check that named no report, runs
-// nothing.
+// command too long for its buffer, or a check that named or created no
+// report (the check told the user why), runs nothing.
 void run_post_command(const char* post_command) {
     if (std::strlen(post_command) >= kPostCommandSize) {
         pelk_syslog_printf("KVTX_POSTCOMMAND not run: the command is longer than %d\n",
                            static_cast<int>(kPostCommandSize - 1));
         return;
     }
-    if (glob_xml_file[0] == '\0') {
+    if (glob_xml_file[0] == '\0' || !last_report_created()) {
         pelk_syslog_printf("KVTX_POSTCOMMAND not run: no report was written\n");
         return;
     }

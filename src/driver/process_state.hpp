@@ -3,6 +3,6 @@
 #pragma once
 
 // Run settings, build stamp and run data; run log and first-error record;
-// printers and host-call records; named timers; the post-command runner and
-// the callback registration ids.
+// printers and host-call records; named timers; the progress of the last
+// check; the post-command runner and the callback registration ids.
 void reset_process_state();

@@ -90,6 +90,19 @@ tag_t show_object(const char* handle) {
     return object;
 }
 
+// The dialog's responses are back, cancel and OK; any other code is the
+// dialog's failure, which would come back at every call.
+bool is_dialog_response(int code) {
+    return code >= RQ_UI_BACK && code <= RQ_UI_OK;
+}
+
+void report_dialog_failure(int code) {
+    char message[133] = "";
+    RQ_get_fail_message(code, message);
+    message[sizeof message - 1] = '\0';
+    probe_list_printf("objprobe ends: the input dialog failed with error %d (%s)", code, message);
+}
+
 void rename_object(tag_t object, const char* input) {
     char new_name[dialog_text_size];
     get_text_after_nth_delimiter(input, 1, '=', new_name, sizeof new_name);
@@ -128,6 +141,10 @@ int run_probe_loop() {
     tag_t last_object = NULL_TAG;
     for (;;) {
         const int response = uc1600(cue, input, &length);
+        if (!is_dialog_response(response)) {
+            report_dialog_failure(response);
+            return 0;
+        }
         if (response <= RQ_UI_CANCEL) return 0;
         input[dialog_text_size - 1] = '\0';
         char work[dialog_text_size];

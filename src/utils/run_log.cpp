@@ -190,6 +190,14 @@ int reset_result_status() {
     return 0;
 }
 
+int record_first_error(int code, const char* message) {
+    if (first_error_code == 0) {
+        first_error_code = code;
+        copy_text(first_error_message, message != nullptr ? message : "");
+    }
+    return code;
+}
+
 int ask_result_status(int* code, char* message, std::size_t message_size) {
     if (code != nullptr) *code = first_error_code;
     copy_text(message, message_size, first_error_code != 0 ? first_error_message : "OK");

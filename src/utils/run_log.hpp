@@ -34,6 +34,9 @@ int log_text(const char* text);
 int write_result_line(const char* file_name, const char* format, ...) KVTX_PRINTF_FORMAT(2);
 int check_rq_result(int code, int source_line, const char* source_file);
 int reset_result_status();
+// Records a failure of the check itself (not of a host call) as the part's
+// first error, unless one is recorded already; returns the code.
+int record_first_error(int code, const char* message);
 int ask_result_status(int* code, char* message, std::size_t message_size);
 int set_trace_release_label();
 int set_mass_props_accuracy();

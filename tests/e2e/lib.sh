@@ -97,27 +97,10 @@ expect_exit() {
     [ "$EXIT_CODE" -eq "$expected" ] || fail "exit code $EXIT_CODE, expected $expected (from $1)"
 }
 
-# The run's own time stamps, ctime texts, build stamp and memory figures, each
-# only in the report element, log line or banner that carries it (a date,
-# time or number of the part's own data is compared as it stands), and the
-# temporary folder; with KEEP_TIMES=1 time stamps and ctime texts stay.
-STAMP_PATTERN='[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}\.[0-9]{2}'
-CTIME_PATTERN='[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}'
-BUILD_PATTERN='[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}  [0-9]{2}:[0-9]{2}:[0-9]{2}'
+# The run's own stamps and memory figures (scripts/masks.sh) and the temporary folder.
+source "$KVTX_SOURCE_DIR/scripts/masks.sh"
 mask() {
-    local times=(
-        -e "s/(\+\+\+KavoTalvex \[)${STAMP_PATTERN}\]/\1<TIME-STAMP>]/g"
-        -e "s#<((Start|End)(LoadPart|Update)?DateTime)>${STAMP_PATTERN}</#<\1><TIME-STAMP></#g"
-        -e "s/(Init Logfile at |Start Check at  |Finished checking at  |<Build: [^>]*> at )${CTIME_PATTERN}/\1<CTIME>/g"
-    )
-    [ "${KEEP_TIMES:-}" = "1" ] && times=()
-    sed -E \
-        -e "s#${WORK}#<WORK>#g" \
-        "${times[@]}" \
-        -e "s/(<BuildDate>|<Build: |^KavoTalvex Release: .*)${BUILD_PATTERN}/\1<BUILD-STAMP>/g" \
-        -e 's/(Info: (Memory Load   |dwAvailPhys|dwAvailPageFile|dwAvailVirtual) = )-?[0-9]+$/\1<MEMORY>/' \
-        -e 's#<(StartLoadPartMemoryAllocation|EndLoadPartMemoryAllocation)>[0-9]+</#<\1><MEMORY></#g' \
-        "$1"
+    sed "s#${WORK}#<WORK>#g" "$1" | mask_run_stamps
 }
 
 # Compares the masked file with golden/<test>/<golden name>.

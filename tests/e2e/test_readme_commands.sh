@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The README's and the docs' examples as a newcomer runs them, on a scratch
-# copy of the repository whose build/default is the build under test: the main
-# job (its build step stubbed), then every shell block marked "tested" in
-# README.md and docs/*.md, in order; a text block right after one holds its
+# copy of the repository whose build/default is the build under test and
+# whose build/r10 is the build for host release 10: the main job (its build
+# step stubbed), then every shell block marked "tested" in README.md and
+# docs/*.md, in order; a text block right after one holds its
 # expected output. Every repository path the README and docs/ name exists.
 source "$(dirname "$0")/lib.sh"
 
@@ -15,6 +16,21 @@ cp -r "$KVTX_SOURCE_DIR"/{README.md,docs,samples,scripts} "$REPO"/
 ln -s "$KVTX_BIN_DIR" "$REPO/build/default"
 printf '#!/bin/sh\nexit 0\n' >"$WORK/stub/cmake"
 chmod +x "$WORK/stub/cmake"
+
+# The release comparison sets the default build (CR2212) beside the build for
+# host release 10, which is built here as the README builds it (its preset, in
+# the source's build/r10; ccache shares nearly all its compiles with the
+# default build; a lock keeps two test runs from building it at once) and
+# linked into the scratch copy.
+if command -v ccache >/dev/null; then
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$KVTX_SOURCE_DIR}" CCACHE_NOHASHDIR=1
+fi
+mkdir -p "$KVTX_SOURCE_DIR/build"
+(flock 9 && cd "$KVTX_SOURCE_DIR" && cmake --preset r10 && cmake --build --preset r10) \
+    9>"$KVTX_SOURCE_DIR/build/r10.lock" >"$WORK/r10_build.txt" 2>&1 ||
+    fail "the build for host release 10: $(tail -c 400 "$WORK/r10_build.txt")"
+ln -s "$KVTX_SOURCE_DIR/build/r10" "$REPO/build/r10"
 
 # Splits the marked blocks of a markdown file into <prefix>NN.sh and, when a
 # text block follows, <prefix>NN.out.

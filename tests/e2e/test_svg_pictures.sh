@@ -35,6 +35,11 @@ expect_contains overlay.svg ">layer 2, magenta (5): pump_base_b_SHT1.cgm, 299 ob
 # Failures, each with its reason on standard error (golden errors.txt).
 "$KVTX_SOURCE_DIR/scripts/cgm-overlay.sh" cgm/pump_base_a_SHT1.cgm cgm/pump_base_b_SHT1.cgm \
     overlay2.svg overlay2.prt >/dev/null || fail "cgm-overlay.sh"
+# The usage's "[overlay part]" typed with its brackets is refused, not a folder "[out".
+if "$KVTX_SOURCE_DIR/scripts/cgm-overlay.sh" cgm/pump_base_a_SHT1.cgm cgm/pump_base_b_SHT1.cgm \
+    overlay3.svg '[out/overlay3.prt]' >/dev/null 2>&1 || [ -e '[out' ] || [ -e overlay3.svg ]; then
+    fail "cgm-overlay.sh took an overlay part in brackets"
+fi
 : >errors.txt
 while IFS='|' read -r expected arguments; do
     set +e

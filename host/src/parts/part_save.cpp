@@ -1,6 +1,7 @@
 // Saving the work part, saving it under a new name, and the point that
 // makes a part count as modified.
 #include "parts/part_file.hpp"
+#include "parts/parts.hpp"
 #include "parts/store.hpp"
 #include "pdm/pdm.hpp"
 #include "session/faults.hpp"
@@ -108,6 +109,7 @@ RQ_API int RQ_PART_save_as(const char* new_file_spec) {
     if (part == nullptr) return RQ_err_no_work_part;
     if (new_file_spec == nullptr || *new_file_spec == '\0') return RQ_err_bad_argument;
     const std::string target = new_file_spec;
+    if (int code = refuse_overlong_part_name("RQ_PART_save_as", target)) return code;
     if (path_exists(target)) return RQ_err_file_exists;
     const tag_t tag = part->tag;
     fire_part_event(event_save_as, tag);

@@ -8,6 +8,7 @@
 #include "parts/part_file.hpp"
 #include "session/faults.hpp"
 #include "session/memory.hpp"
+#include "session/refusals.hpp"
 #include "session/session_internal.hpp"
 
 namespace standin {
@@ -112,6 +113,14 @@ int load_part(const std::string& name, Part** part, LoadReport* report) {
     return 0;
 }
 
+int refuse_overlong_part_name(const char* call, const std::string& name) {
+    if (name.size() <= max_part_name) return 0;
+    report_refusal(
+        "part name", name,
+        {"", std::string(call) + ": longer than " + std::to_string(max_part_name) + " characters"});
+    return RQ_err_bad_argument;
+}
+
 void make_work_part(Part& part) {
     Session& s = session();
     if (s.work_part == part.tag) return;
@@ -159,6 +168,10 @@ int RQ_PART_open(const char* part_name, tag_t* part, RQ_PART_load_status_t* stat
         return code;
     }
     if (part_name == nullptr || part == nullptr) return RQ_err_bad_argument;
+    if (int code = refuse_overlong_part_name("RQ_PART_open", name)) {
+        fill_load_status(status, report, code, name);
+        return code;
+    }
     const bool already = find_loaded_part(name) != nullptr;
     Part* opened = nullptr;
     int code = load_part(name, &opened, &report);

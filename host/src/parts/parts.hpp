@@ -36,6 +36,10 @@ Part* find_loaded_part(const std::string& name);
 // loaded already; does not change the work part. Returns 0 or the open's code.
 int load_part(const std::string& name, Part** part, LoadReport* report = nullptr);
 
+// The host's part names hold at most 255 characters: a call that is given a
+// longer one writes a refusal line and gets RQ_err_bad_argument; 0 otherwise.
+int refuse_overlong_part_name(const char* call, const std::string& name);
+
 // Makes a loaded part the work part (raising the change event when it changes).
 void make_work_part(Part& part);
 

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace standin {
 
@@ -94,6 +95,30 @@ std::string parse_reason(const char* what) {
     return "JSON parse error: " + text;
 }
 
+bool is_continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The parser finds a sequence that is no UTF-8 at the byte that breaks it,
+// often the one after a Latin-1 letter; the place is the byte that began it.
+std::size_t start_of_bad_sequence(const std::string& bytes, std::size_t offset) {
+    if (offset >= bytes.size()) return offset;
+    std::size_t lead = offset;
+    while (lead > 0 && offset - lead < 3 && is_continuation(bytes[lead - 1])) --lead;
+    if (lead == 0) return offset;
+    const auto first = static_cast<unsigned char>(bytes[lead - 1]);
+    const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
+    return offset - (lead - 1) < length ? lead - 1 : offset;
+}
+
+// The byte a parse error names, from 0.
+std::size_t parse_error_offset(const std::string& bytes, const nlohmann::json::parse_error& e) {
+    const std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
+    if (std::string_view(e.what()).find("ill-formed UTF-8") == std::string_view::npos)
+        return offset;
+    return start_of_bad_sequence(bytes, offset);
+}
+
 }  // namespace
 
 template <class Json>
@@ -102,7 +127,7 @@ bool parse_json_text(const std::string& bytes, Json& doc, Refusal& refusal) {
         doc = Json::parse(bytes);
         return true;
     } catch (const nlohmann::json::parse_error& e) {
-        refusal = {byte_place(bytes, e.byte > 0 ? e.byte - 1 : 0), parse_reason(e.what())};
+        refusal = {byte_place(bytes, parse_error_offset(bytes, e)), parse_reason(e.what())};
     } catch (const nlohmann::json::exception& e) {
         refusal = {"", parse_reason(e.what())};
     }

@@ -42,15 +42,28 @@ std::string one_line(std::string_view text) {
     return out;
 }
 
+// A quoted key cut after kMaxKeyText bytes, before an escape that would not
+// fit whole, so that what is left still reads as JSON.
+std::string cut_quoted_key(const std::string& quoted) {
+    if (quoted.size() <= kMaxKeyText) return quoted;
+    std::size_t end = 0;
+    while (end < kMaxKeyText) {
+        // A backslash is never the last byte: the closing quote follows.
+        const std::size_t length = quoted[end] != '\\' ? 1 : quoted[end + 1] == 'u' ? 6 : 2;
+        if (end + length > kMaxKeyText) break;
+        end += length;
+    }
+    return quoted.substr(0, end) + "...\"";
+}
+
 }  // namespace
 
 std::string key_place(const std::string& outer, std::string_view key) {
     if (is_plain_name(key))
         return outer.empty() ? std::string(key) : outer + "." + std::string(key);
-    std::string quoted = nlohmann::json(std::string(key))
-                             .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-    if (quoted.size() > kMaxKeyText) quoted = quoted.substr(0, kMaxKeyText) + "...\"";
-    return outer + "[" + quoted + "]";
+    const std::string quoted = nlohmann::json(std::string(key))
+                                   .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    return outer + "[" + cut_quoted_key(quoted) + "]";
 }
 
 std::string index_place(const std::string& outer, std::size_t index) {

@@ -39,7 +39,8 @@ const std::string* first_unknown_key(const Json& object, KnownKeys keys) {
 }
 
 // Places: `outer` followed by the key or index. A key that is no plain name
-// is written as ["..."] in JSON, non-ASCII escaped and cut after 80 bytes.
+// is written as ["..."] in JSON, non-ASCII escaped and cut after 80 bytes,
+// never inside an escape.
 std::string key_place(const std::string& outer, std::string_view key);
 std::string index_place(const std::string& outer, std::size_t index);
 // `inner` is a place relative to `outer`.

@@ -53,4 +53,56 @@ TEST_F(BatchDriverTest, ResultFileThatCannotBeCreatedEndsTheRunBeforeAnyPart) {
     }
 }
 
+// The same refusal in the callback modes, which only hosts with part-event
+// callbacks know: the trace printer shows the attempt and the error, never
+// "--> passed", and the run ends before any part. A result file that can be
+// created is the edge on the other side: it passes and gets its header.
+TEST_F(BatchDriverTest, ResultFileRefusalInTheCallbackModes) {
+    const std::string missing = folder_ + "/missing/result.csv";
+    const std::string creatable = folder_ + "/result.csv";
+    const struct {
+        HostRelease release;
+        int mode;
+        const std::string& result;
+        int code;
+        bool traced;  // the callback trace: the attempt, then the error or "passed"
+    } cases[] = {{HostRelease::CR2212, 1, missing, -1020, true},
+                 {HostRelease::CR2212, 2, missing, -1020, true},
+                 {HostRelease::R8_5, 2, missing, -1020, true},
+                 {HostRelease::R7_5, 2, missing, -1020, false},  // no callback modes
+                 {HostRelease::CR2212, 0, missing, -1020, false},
+                 {HostRelease::CR2212, 2, creatable, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.result);
+        kvtx_test::reset_global_state();
+        RQ_initialize();
+        select_host_release(c.release);
+        copy_text(global_outdir, (folder_ + "/").c_str());
+        copy_text(program_result_file, c.result.c_str());
+        GLOBAL_CALLBACK_MODUS = c.mode;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(run_start_of_program(), c.code);
+        std::string printed = testing::internal::GetCapturedStdout();
+        for (const std::string& entry : standin::listing_entries()) printed += entry;
+
+        const std::string attempt = "init_program_result_file " + c.result + "\n\n";
+        const std::string error = "Error: Could not create result file " + c.result + "\n";
+        const std::string passed = "init_program_result_file " + c.result + " --> passed\n\n";
+        auto shown = [&printed](const std::string& text) {
+            return printed.find(text) != std::string::npos;
+        };
+        EXPECT_EQ(shown(attempt), c.traced) << printed;
+        EXPECT_EQ(shown(error + "\n"), c.traced && c.code != 0) << printed;
+        EXPECT_EQ(shown(passed), c.traced && c.code == 0) << printed;
+        EXPECT_EQ(shown("Start of Work"), c.traced) << printed;
+        const bool logged = kvtx_test::logged_text().find(error) != std::string::npos;
+        EXPECT_EQ(logged, c.code != 0);
+        EXPECT_EQ(kvtx_test::file_exists(c.result), c.code == 0);
+        if (c.code == 0) {
+            EXPECT_EQ(kvtx_test::read_file(c.result),
+                      "ObjectCLI;ResultCode;ResultMsg;xml_filename\n");
+        }
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/host_release.hpp"
 #include "common/run_settings.hpp"
 #include "common/text_buffer.hpp"
 #include "support/test_support.hpp"
@@ -90,6 +91,47 @@ TEST_F(CheckRunTest, CgmFilesKeepThePartPrefixWhenTheReportHasNoName) {
     EXPECT_FALSE(kvtx_test::file_exists(cgm_folder + "/_SHT1.cgm"));
     EXPECT_NE(kvtx_test::logged_text().find("Error: no CGM files written: the part has no name"),
               std::string::npos);
+}
+
+// A report file that cannot be created (its name taken by a folder, an output
+// folder that does not exist) fails the part with a code of its own, in the
+// builds with and without callback modes: the user is told, no section is
+// written and the result line carries the code, not 0 and OK.
+TEST_F(CheckRunTest, ReportFileThatCannotBeCreatedFailsThePart) {
+    const std::string result = folder_ + "/result.txt";
+    const struct {
+        HostRelease release;
+        std::string outdir;
+        bool folder_in_the_way;
+    } cases[] = {{HostRelease::CR2212, folder_ + "/", true},
+                 {HostRelease::CR2212, folder_ + "/missing/", false},
+                 {HostRelease::R7_5, folder_ + "/", true},
+                 {HostRelease::R7_5, folder_ + "/missing/", false}};
+    for (const auto& c : cases) {
+        const std::string report = c.outdir + "cr1.xml";
+        standin::clear_records();
+        select_host_release(c.release);
+        SCOPED_TRACE(report + " in " + std::string(host_release().name));
+        if (c.folder_in_the_way) std::filesystem::create_directories(report);
+        copy_text(global_outdir, c.outdir.c_str());
+        copy_text(program_result_file, result.c_str());
+        std::filesystem::remove(result);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(check_one_part("cr1.prt"), kReportNotCreated);
+        std::string printed = testing::internal::GetCapturedStdout();
+        for (const std::string& entry : standin::listing_entries()) printed += entry;
+        std::filesystem::remove(report);
+
+        const std::string error = "Error: Could not create report file " + report + "\n";
+        const std::string log = kvtx_test::logged_text();
+        EXPECT_NE(log.find(error), std::string::npos) << log;
+        EXPECT_NE(printed.find(error), std::string::npos) << printed;
+        EXPECT_EQ(log.find("init_xml_file --> passed"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Section"), std::string::npos) << log;
+        EXPECT_EQ(kvtx_test::read_file(result),
+                  "cr1.prt;-1004;could not create report file;" + report + "\n");
+        EXPECT_FALSE(last_report_created());
+    }
 }
 
 }  // namespace

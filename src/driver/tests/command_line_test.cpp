@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -121,10 +123,13 @@ TEST_F(OptionPassTest, ActionListHoldsTheWholeArgumentOrExactlyTheImportKeyword)
 }
 
 TEST_F(OptionPassTest, ColourOptionKeepsOneDigitFromZeroToFive) {
-    ASSERT_EQ(read({"-Cgm_Def_Color_Option=3"}), 0);
-    EXPECT_STREQ(cgm_def_color_option, "3");
-    EXPECT_EQ(echo().at(0), "-Cgm_Def_Color_Option=3");
-    for (const char* value : {"-1", "35", "6", "", "x"}) {
+    for (const char* value : {"0", "3", "5"}) {
+        ASSERT_EQ(read({std::string("-Cgm_Def_Color_Option=") + value}), 0);
+        EXPECT_STREQ(cgm_def_color_option, value);
+        EXPECT_EQ(echo().at(0), std::string("-Cgm_Def_Color_Option=") + value);
+    }
+    // Each limit's neighbour outside: "/" and "6" by the byte, "-1" and "-2".
+    for (const char* value : {"-1", "-2", "/", "6", "35", "00", "", "x"}) {
         ASSERT_EQ(read({std::string("-Cgm_Def_Color_Option=") + value}), 0);
         EXPECT_STREQ(cgm_def_color_option, "-1") << value;
         EXPECT_EQ(echo().at(0), std::string("-Cgm_Def_Color_Option=") + value + " --> set to -1");
@@ -213,6 +218,32 @@ TEST_F(OptionPassTest, FirstMatchingRowDecides) {
     ASSERT_EQ(read({"-journal=a-p=b"}), 0);
     EXPECT_STREQ(journal_file, "");
     EXPECT_EQ(echo().at(0), "-p=*");
+}
+
+// The output folder gets a trailing separator unless it has one: a folder of
+// one character ("/" or ".") at the short end, at the long end one that just
+// leaves room for it and one that does not (kept as it stands; its report
+// names do not fit anyway).
+TEST_F(OptionPassTest, OutputFolderEndsInASeparator) {
+    const std::string deep(sizeof global_outdir - 2, 'd');
+    char current[1024] = "";
+    ASSERT_NE(getcwd(current, sizeof current), nullptr);
+    const struct {
+        std::string given, completed;
+        int code;
+    } cases[] = {{"/", "/", 0},          {".", "./", 0},
+                 {"//", "//", 0},        {"", std::string(current) + "/", 0},
+                 {deep, deep + "/", -6}, {deep + "d", deep + "d", -6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.substr(0, 8));
+        set_run_defaults();
+        copy_text(single_part, "a.prt");
+        copy_text(global_outdir, c.given.c_str());
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(validate_check_settings(), c.code);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::string(global_outdir), c.completed);
+    }
 }
 
 }  // namespace

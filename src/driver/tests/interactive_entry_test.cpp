@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,60 @@ TEST_F(InteractiveEntryTest, ReportThatCannotBeNamedOpensNothing) {
     }
     EXPECT_FALSE(kvtx_test::file_exists(".xml"));
     EXPECT_FALSE(kvtx_test::file_exists(folder_ + "/.xml"));
+}
+
+int throw_from_the_command(const char*) {
+    throw std::runtime_error("viewer gone");
+}
+
+// What the user sees besides the syslog: a report that cannot be created, or
+// a check that an exception ended early, is told in the listing window (on
+// standard output in the console program), and no report is opened. An
+// exception after the check leaves its report whole and says nothing of it.
+TEST_F(InteractiveEntryTest, ReportNotCreatedOrCutShortIsToldAndNotOpened) {
+    standin::PartBuilder part("IE");
+    part.add(7, 0, {{"expression", {{"name", "len"}, {"value_text", "10"}, {"value", 10.0}}}});
+    part.open(folder_ + "/p.prt");
+    std::filesystem::create_directories(folder_ + "/taken/p.xml");
+    const std::string ended_early =
+        "Error: the check ended early (Talvex_Interactive_Entry: exception: "
+        "BasePart::Expressions failed (error 4711)): its report ";
+    const struct {
+        std::string outdir;
+        bool throwing_host;
+        PostCommandRunner runner;
+        std::string told;  // empty: the command runs and nothing is told
+    } cases[] = {
+        {folder_ + "/missing/", false, record_command,
+         "Error: Could not create report file " + folder_ + "/missing/p.xml\n"},
+        {folder_ + "/taken/", false, record_command,
+         "Error: Could not create report file " + folder_ + "/taken/p.xml\n"},
+        {folder_ + "/", true, record_command, ended_early + folder_ + "/p.xml is incomplete\n"},
+        {folder_ + "/", false, throw_from_the_command, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outdir);
+        standin::clear_records();
+        commands_run.clear();
+        standin::set_variable("KVTX_outdir", c.outdir);
+        set_post_command_runner(c.runner);
+        if (c.throwing_host)
+            standin::load_faults(nlohmann::json::parse(
+                R"([{"call": "BasePart::Expressions", "code": 4711, "exception": "other"}])"));
+        rqusr(nullptr, nullptr, 0);
+        standin::clear_faults();
+        std::string printed = testing::internal::GetCapturedStdout();
+        for (const std::string& entry : standin::listing_entries()) printed += entry;
+        testing::internal::CaptureStdout();
+
+        EXPECT_TRUE(commands_run.empty());
+        const std::string what = c.told.empty() ? "Error: " : c.told;
+        EXPECT_EQ(printed.find(what) != std::string::npos, !c.told.empty()) << printed;
+        const bool not_run =
+            kvtx_test::syslog_text().find("KVTX_POSTCOMMAND not run: no report was written\n") !=
+            std::string::npos;
+        EXPECT_EQ(not_run, !c.throwing_host && !c.told.empty());
+    }
 }
 
 TEST_F(InteractiveEntryTest, UnloadEntries) {

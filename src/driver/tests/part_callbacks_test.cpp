@@ -245,6 +245,41 @@ TEST_F(PartCallbacksTest, ThrowingActionIsLoggedAndTheSaveCheckStillRuns) {
     EXPECT_TRUE(kvtx_test::file_exists(folder_ + "/cb_CB2-Post.xml"));
 }
 
+// A save check whose report cannot be created, or that an exception ends
+// early, tells the user in the listing window (standard output of the
+// console program) besides the syslog.
+TEST_F(PartCallbacksTest, SaveCheckWithoutWholeReportIsTold) {
+    standin::PartBuilder builder("CB");
+    builder.add(7, 0, {{"expression", {{"name", "len"}, {"value_text", "1"}, {"value", 1.0}}}});
+    const tag_t part = builder.open(folder_ + "/cb.prt");
+    setenv("TALVEX_SAVE_CALLBACK_ACTION", "1", 1);
+    const struct {
+        std::string outdir;
+        const char* fault;
+        std::string told;
+    } cases[] = {
+        {folder_ + "/missing/", "[]",
+         "Error: Could not create report file " + folder_ + "/missing/cb_CB2-Post.xml\n"},
+        {folder_ + "/",
+         R"([{"call": "BasePart::Expressions", "code": 4711, "exception": "other"}])",
+         "Error: the check ended early (StartOfProgram: exception: BasePart::Expressions failed "
+         "(error 4711)): its report " +
+             folder_ + "/cb_CB2-Post.xml is incomplete\n"},
+    };
+    for (const auto& c : cases) {
+        standin::clear_records();
+        standin::set_variable("KVTX_outdir", c.outdir);
+        standin::load_faults(json::parse(c.fault));
+        EXPECT_EQ(my_save_callback(RQ_save_part_reason, &part, nullptr), 0);
+        standin::clear_faults();
+        std::string printed = testing::internal::GetCapturedStdout();
+        for (const std::string& entry : standin::listing_entries()) printed += entry;
+        testing::internal::CaptureStdout();
+        EXPECT_NE(printed.find(c.told), std::string::npos) << printed;
+        EXPECT_NE(kvtx_test::logged_text().find(c.told), std::string::npos);
+    }
+}
+
 // A callback check whose report cannot be named starts no run log (it would
 // be ".log" in the working folder), and the syslog says why.
 TEST_F(PartCallbacksTest, CallbackCheckWithoutReportNameStartsNoRunLog) {

@@ -9,6 +9,8 @@
 #include <standin/testing.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,29 @@ TEST_F(ObjprobeTest, TypeNamesFlagsAndObjectsWithoutAName) {
     EXPECT_EQ(second[13], separator);
 }
 
+// Every type the table names, most of which no sample part holds, and the
+// number just past it, as the type line shows them (no part holds a type
+// below 0).
+TEST_F(ObjprobeTest, TypeLineOfEveryTypeAndOfTheNumberJustPastTheTable) {
+    standin::PartBuilder part("types");
+    std::vector<std::int64_t> ids;
+    for (int type = 0; type <= 131; ++type) ids.push_back(part.add(type, 0, {{"status", 2}}));
+    ASSERT_NE(part.open((folder_ / "types.prt").string()), NULL_TAG) << standin::last_load_error();
+    for (std::int64_t id : ids) {
+        answer(3, part.handle(id));
+        answer(3, "");
+    }
+    answer(2, "");
+    run_usr();
+    std::string types;
+    for (const std::string& line : listing())
+        if (line.rfind("Type ", 0) == 0) types += line + "\n";
+    std::ifstream golden(std::string(OBJPROBE_GOLDEN_DIR) + "/type_names.txt");
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(types, expected.str());
+}
+
 TEST_F(ObjprobeTest, RenameGivesTheLastObjectTheTextAfterTheFirstEqualsSign) {
     const tag_t tag = tag_of(body_);
     answer(3, handle_(body_));
@@ -243,6 +268,43 @@ TEST_F(ObjprobeTest, InputIsPrintedAsTextAndTheClosedWindowIsReopened) {
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[1], "Object Handle = " + odd.substr(0, 132));
     EXPECT_EQ(standin::listing_window_opens(), opens + 1);
+}
+
+// The dialog's responses are 1 to 3: back and cancel leave, OK goes on. Any
+// other code is the dialog's failure and ends the loop with one line saying
+// why, also when every call fails (a fault on uc1600).
+TEST_F(ObjprobeTest, DialogThatFailsEndsTheLoopWithOneLine) {
+    const auto ended = [](int code, const std::string& message) {
+        return Lines{"objprobe ends: the input dialog failed with error " + std::to_string(code) +
+                     " (" + message + ")"};
+    };
+    const struct {
+        int first_answer;
+        int fault;
+        Lines listing;
+        std::size_t dialogs;
+    } cases[] = {
+        {1, 0, {}, 1},
+        {2, 0, {}, 1},
+        {3, 0, {}, 2},  // an empty input, then no answer left: cancel
+        {4, 0, ended(4, "Unknown error code 4"), 1},
+        {0, 0, ended(0, "Unknown error code 0"), 1},
+        {-1, 0, ended(-1, "Unknown error code -1"), 1},
+        {3, RQ_err_part_read_only, ended(RQ_err_part_read_only, "Part is read-only"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first_answer);
+        standin::clear_records();
+        const std::size_t dialogs_before = standin::dialog_entries().size();
+        answer(c.first_answer, "");
+        if (c.fault != 0) standin::set_fault("uc1600", c.fault);
+        run_usr();
+        standin::clear_faults();
+        standin::clear_dialog_answers();
+        EXPECT_EQ(listing(), c.listing);
+        EXPECT_EQ(standin::dialog_entries().size() - dialogs_before, c.dialogs);
+        EXPECT_EQ(standin::open_depth(), 0);
+    }
 }
 
 TEST_F(ObjprobeTest, UnloadEntriesWriteTheirSyslogLines) {

@@ -74,6 +74,28 @@ TEST(XmlEscapeTest, EscapesThePatternsAndNothingElse) {
     for (const auto& [value, escaped] : kCases) EXPECT_EQ(escape(value), escaped) << value;
 }
 
+// Each byte class at its edges, alone (the only reason to escape) and among
+// other text: the controls XML forbids become blanks, tab, LF and CR stay,
+// and so do DEL and every Latin-1 byte but the degree sign. A zero byte ends
+// the value.
+TEST(XmlEscapeTest, ControlBytesBecomeBlanksAtTheEdgesOfTheirClass) {
+    const struct {
+        char byte;
+        const char* written;
+    } cases[] = {{'\x01', " "},    {'\x08', " "},      {'\x09', "\t"},   {'\x0A', "\n"},
+                 {'\x0B', " "},    {'\x0C', " "},      {'\x0D', "\r"},   {'\x0E', " "},
+                 {'\x1F', " "},    {'\x20', " "},      {'\x21', "!"},    {'\x7E', "~"},
+                 {'\x7F', "\x7F"}, {'\x80', "\x80"},   {'\x9F', "\x9F"}, {'\xA0', "\xA0"},
+                 {'\xAF', "\xAF"}, {'\xB0', "&#176;"}, {'\xB1', "\xB1"}, {'\xFF', "\xFF"}};
+    for (const auto& c : cases) {
+        const std::string byte(1, c.byte);
+        EXPECT_EQ(escape(byte), c.written) << int(static_cast<unsigned char>(c.byte));
+        EXPECT_EQ(escape("a" + byte + "<"), "a" + std::string(c.written) + "&lt;")
+            << int(static_cast<unsigned char>(c.byte));
+    }
+    EXPECT_EQ(escape(std::string("a\0<", 3)), "a");
+}
+
 TEST(XmlEscapeTest, SinglePassEqualsStepByStepReplacement) {
     const std::string samples[] = {
         "##38;",      "&##38;&",   "#&#38;",      "##38;##38;", "&amp;&lt;&gt;",
@@ -169,9 +191,11 @@ TEST_F(XmlWriterTest, OverlongLineIsCutAndElementKeepsItsClosingTag) {
     const std::string fitting_line(XML_BUFSIZE - 1, 'f');
     write_xml_line(glob_xml_file, bare_line.c_str(), 0);
     write_xml_line(glob_xml_file, fitting_line.c_str(), 0);
+    write_xml_line(glob_xml_file, (fitting_line + "g").c_str(), 0);  // one past the limit
     write_xml_line(glob_xml_file, "  <Rate>5%%</Rate>");
-    EXPECT_EQ(kvtx_test::read_file(report),
-              std::string(XML_BUFSIZE - 1, 'b') + "\n" + fitting_line + "\n  <Rate>5%</Rate>\n");
+    EXPECT_EQ(kvtx_test::read_file(report), std::string(XML_BUFSIZE - 1, 'b') + "\n" +
+                                                fitting_line + "\n" + fitting_line +
+                                                "\n  <Rate>5%</Rate>\n");
 
     init_xml_file();
     write_xml_element(glob_xml_file, "  ", "Value", "%s", long_value.c_str());
@@ -210,6 +234,10 @@ TEST_F(XmlWriterTest, ElementLineAtTheLimitAndOnePastKeepsItsTags) {
         {true, a + "b", a},
         {true, amp, amp.substr(0, room - 5) + "&amp;"},
         {true, "a" + amp, "a" + amp.substr(0, room - 5)},
+        // A control byte is blanked one for one: it fits where a letter fits.
+        {true, a.substr(1) + "\x01", a.substr(1) + " "},
+        {true, a + "\x01", a},
+        {true, "\x1F" + a, " " + a.substr(1)},
     };
     for (const Case& c : cases) {
         init_xml_file();
