@@ -28,9 +28,9 @@ SANITIZED_RELEASE=7.5
 UNIT_TEST_RELEASES=(7 7.5 8.5 9 10 12 CR2007 CR2306 CR2312)
 # The releases 4 to 7.5 also run on 32-bit x86: each is built (presets
 # r4-32 ... r7-32, legacy32), and the unit tests, the stand-in's tests and the
-# release's goldens run in those of M32_TESTED.
-# The others share all but the release table with them (and ccache the
-# compiles), so their builds cost little; their tests would repeat the same.
+# release's goldens run in those of M32_TESTED (4 to 7 and 7.5 behave apart);
+# the others build their deliverables, which share all but the release table
+# with those of 7 (ccache has the compiles): their tests would repeat 7's.
 M32_PRESETS=(r4-32 r5-32 r6-32 r7-32 legacy32)
 M32_TESTED=(r7-32 legacy32)
 
@@ -152,8 +152,7 @@ for preset in "${M32_PRESETS[@]}"; do
             { cat "build/$preset.ctest.log" >&2; problem "$preset: tests"; }
         grep -m 1 'tests passed' "build/$preset.ctest.log"
     else
-        cmake --build --preset "$preset" --target talvex_intern objprobe kvtx_tests_console \
-            kvtx_tests_plugin >"build/$preset.build.log" 2>&1 ||
+        cmake --build --preset "$preset" --target talvex_intern objprobe >"build/$preset.build.log" 2>&1 ||
             { cat "build/$preset.build.log" >&2; problem "$preset: build"; }
     fi
     echo "$preset: $((SECONDS - begun)) s"
