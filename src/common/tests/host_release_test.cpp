@@ -132,6 +132,7 @@ TEST_F(HostReleaseTableTest, EveryRowIsTheBuildOfItsRelease) {
         EXPECT_EQ(find_host_release(b.name), &table[i]);
 
         kvtx_test::reset_global_state();
+        standin::set_release_text(std::string("Kavo Stand-in Host V12.0.2.9"));  // a current host
         select_host_release(table[i].release);
         EXPECT_EQ(&host_release(), &table[i]);
         EXPECT_STREQ(program_name, b.program_name);
