@@ -21,7 +21,7 @@ ALL_RELEASES=1
 [ $# -gt 0 ] && { RELEASES=("$@"); ALL_RELEASES=0; }
 # One release of each behaviour: 4 to 7, 7.5, 8.5, 9, 10 and 11, 12 to CR1980,
 # CR2007 to CR2306 (CR2212 is the default build), CR2312.
-GOLDEN_RELEASES=(7 7.5 8.5 9 10 12 CR2306 CR2312)
+GOLDEN_RELEASES=(7 7.5 8.5 9 10 12 CR2007 CR2306 CR2312)
 SANITIZED_RELEASE=7.5
 # The unit tests run in one build of each behaviour as well: the same, and
 # CR2007 apart from CR2306 (its console writes the minor release).

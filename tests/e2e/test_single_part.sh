@@ -47,15 +47,17 @@ compare_golden_keeping_times clock.log clock.log
 compare_golden_keeping_times out/bracket.xml clock.xml
 
 # A description and a host release text longer than a report line are cut
-# inside their tags: the report stays XML that other programs read.
+# inside their tags: the report stays XML that other programs read. The
+# console program of this release writes the host's minor release as well.
 rm -rf out && mkdir out
 long_text() { head -c 10000 /dev/zero | tr '\0' "$1"; }
 sed "s/\"description\": \"\"/\"description\": \"$(long_text d)\"/" samples/parts/cover.prt \
     >samples/parts/long.prt
-KAVOHOST_RELEASE="Kavo Stand-in Host V12.0.2.9 $(long_text r)" \
+KAVOHOST_RELEASE="Kavo Stand-in Host V12.3.2.9 $(long_text r)" \
     run_kavotalvex -part=samples/parts/long.prt -outdir=out -Action=DrawingGetData
 expect_exit 0
 xmllint --noout out/long.xml || fail "out/long.xml is not well-formed XML"
 expect_contains out/long.xml "dd</PartDescription>"
 expect_contains out/long.xml "rr</KavoRelease>"
+expect_contains out/long.xml "<KavoVersion>12.3</KavoVersion>"
 finish

@@ -68,19 +68,24 @@ TEST_F(ReleaseDriverTest, LegacyBatchDriverWritesItsOwnLoadingTraces) {
 
 TEST_F(ReleaseDriverTest, SnapshotOnlyFromHost75On) {
     open_part(folder_ + "/snap.prt");
+    const char* const kTaken =
+        "Snapshot: Drawing snapshot\nSnapshot: Warning no drawings found\n"
+        "Snapshot: Drawing snapshot ---> passed\n";
     const struct {
         HostRelease release;
         const char* logged;
-    } cases[] = {
-        {HostRelease::R4, "Snapshot: Drawing snapshot not supported"},
-        {HostRelease::R7, "Snapshot: Drawing snapshot not supported"},
-        {HostRelease::R7_5, "Snapshot: Drawing snapshot\nSnapshot: Warning no drawings"},
-        {HostRelease::CR2212, "Snapshot: Drawing snapshot\nSnapshot: Warning no drawings"}};
+    } cases[] = {{HostRelease::R4, "Snapshot: Drawing snapshot not supported\n"},
+                 {HostRelease::R5, "Snapshot: Drawing snapshot not supported\n"},
+                 {HostRelease::R6, "Snapshot: Drawing snapshot not supported\n"},
+                 {HostRelease::R7, "Snapshot: Drawing snapshot not supported\n"},
+                 {HostRelease::R7_5, kTaken},
+                 {HostRelease::R8_5, kTaken},
+                 {HostRelease::CR2212, kTaken}};
     for (const auto& c : cases) {
         standin::clear_records();
         select_host_release(c.release);
         EXPECT_EQ(create_drawing_snapshot(), 0);
-        EXPECT_TRUE(contains(kvtx_test::logged_text(), c.logged)) << c.logged;
+        EXPECT_EQ(kvtx_test::logged_text(), c.logged) << host_release().name;
     }
 }
 
@@ -125,6 +130,37 @@ TEST_F(ReleaseDriverTest, LegacyCheckRunHasNoCallbackModesJournalOrSourceLines) 
         std::filesystem::remove(glob_xml_file);
     }
     unsetenv("TALVEX_SAVE_CALLBACK_ACTION");
+}
+
+// A part of the product-data-management database: hosts 4 to 7.5 join its
+// report name to the output folder as the host joins file names, the others
+// put the folder text in front as it stands.
+TEST_F(ReleaseDriverTest, DatabasePartReportNameJoinedAsTheHostJoinsIt) {
+    const std::string out = folder_ + "/out";
+    std::filesystem::create_directory(out);
+    ::setenv("KAVOHOST_LORN_DB", KVTX_SOURCE_DIR "/samples/lorn", 1);
+    const struct {
+        HostRelease release;
+        const char* report;
+    } cases[] = {
+        {HostRelease::R4, "/out/4711_A_master.xml"},   {HostRelease::R5, "/out/4711_A_master.xml"},
+        {HostRelease::R6, "/out/4711_A_master.xml"},   {HostRelease::R7, "/out/4711_A_master.xml"},
+        {HostRelease::R7_5, "/out/4711_A_master.xml"}, {HostRelease::R8_5, "/out4711_A_master.xml"},
+        {HostRelease::CR2212, "/out4711_A_master.xml"}};
+    for (const auto& c : cases) {
+        kvtx_test::reset_global_state();
+        select_host_release(c.release);
+        ASSERT_EQ(RQ_VRELMGR_initialize(0, nullptr), 0);
+        tag_t part = NULL_TAG;
+        ASSERT_EQ(RQ_PART_open("@DB/4711/A/master/", &part, nullptr), 0);
+        copy_text(global_outdir, out.c_str());
+        EXPECT_EQ(check_one_part("4711"), 0) << host_release().name;
+        EXPECT_EQ(std::string(glob_xml_file), folder_ + c.report) << host_release().name;
+        EXPECT_TRUE(contains(kvtx_test::read_file(glob_xml_file),
+                             "<CliName>[@DB/4711/A/master/]</CliName>"));
+        std::filesystem::remove(glob_xml_file);
+    }
+    ::unsetenv("KAVOHOST_LORN_DB");
 }
 
 // Hosts 4 to 7.5: the entry neither reads nor shows KVTX_journal and leaves

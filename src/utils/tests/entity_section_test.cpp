@@ -100,8 +100,14 @@ TEST_F(EntitySectionTest, AnnotationManagerComesFromTheReleasesClass) {
         const char* failing_call;
         const char* written;
     };
-    for (const Case& c : {Case{HostRelease::R10, "BasePart::Annotations", text.c_str()},
+    for (const Case& c : {Case{HostRelease::R9, "BasePart::Annotations", text.c_str()},
+                          Case{HostRelease::R9, "Part::Annotations", ""},
+                          Case{HostRelease::R10, "BasePart::Annotations", text.c_str()},
                           Case{HostRelease::R10, "Part::Annotations", ""},
+                          Case{HostRelease::R11, "BasePart::Annotations", text.c_str()},
+                          Case{HostRelease::R11, "Part::Annotations", ""},
+                          Case{HostRelease::R12, "Part::Annotations", text.c_str()},
+                          Case{HostRelease::R12, "BasePart::Annotations", ""},
                           Case{HostRelease::CR2212, "Part::Annotations", text.c_str()},
                           Case{HostRelease::CR2212, "BasePart::Annotations", ""}}) {
         select_host_release(c.release);
@@ -109,7 +115,8 @@ TEST_F(EntitySectionTest, AnnotationManagerComesFromTheReleasesClass) {
         standin::set_fault(c.failing_call, 5);
         std::remove(report_.c_str());
         write_displayed_texts(tag_of(b, 1));
-        EXPECT_EQ(kvtx_test::read_file(report_), c.written) << c.failing_call;
+        EXPECT_EQ(kvtx_test::read_file(report_), c.written)
+            << host_release().name << " " << c.failing_call;
     }
 }
 

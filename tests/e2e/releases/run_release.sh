@@ -10,6 +10,9 @@
 source "$(dirname "$0")/../lib.sh"
 
 RELEASE="${1:?the host release}"
+# A host whose minor release is not 0: only the console builds for CR2212 and
+# CR2007 write it in KavoVersion, every other build writes 0.
+export KAVOHOST_RELEASE="Kavo Stand-in Host V12.3.2.9"
 GOLDEN_DIR="$KVTX_SOURCE_DIR/tests/e2e/golden/releases/$RELEASE"
 ASSEMBLY=mated_stack
 unset KVTX_POSTCOMMAND KVTX_journal KVTX_detail_option KVTX_MAXASSEMBLYLEVEL \
