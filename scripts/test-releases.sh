@@ -23,9 +23,8 @@ ALL_RELEASES=1
 # CR2007 to CR2306 (CR2212 is the default build), CR2312.
 GOLDEN_RELEASES=(7 7.5 8.5 9 10 12 CR2007 CR2306 CR2312)
 SANITIZED_RELEASE=7.5
-# The unit tests run in one build of each behaviour as well: the same, and
-# CR2007 apart from CR2306 (its console writes the minor release).
-UNIT_TEST_RELEASES=(7 7.5 8.5 9 10 12 CR2007 CR2306 CR2312)
+# The unit tests run in the same builds, one of each behaviour.
+UNIT_TEST_RELEASES=("${GOLDEN_RELEASES[@]}")
 # The releases 4 to 7.5 also run on 32-bit x86: each is built (presets
 # r4-32 ... r7-32, legacy32), and the unit tests, the stand-in's tests and the
 # release's goldens run in those of M32_TESTED (4 to 7 and 7.5 behave apart);
