@@ -3,10 +3,12 @@
 # UndefinedBehaviorSanitizer) and runs each for a bounded time on its corpus.
 #   scripts/fuzz.sh [seconds per target] [target ...]
 # A finding fails the run; its input is printed (base64 and hexdump) and kept
-# in build/fuzz/findings/.
+# in build/fuzz/findings/. Each target counts as one test
+# ("fuzz: N passed, N failed, N skipped"; run alone, then "total: ...").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+source scripts/test-counts.sh
 
 seconds=${1:-30}
 shift $(($# > 0 ? 1 : 0))
@@ -19,13 +21,22 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for source in "$source_dir"/fuzz_*.cpp; do
     name=$(basename "$source" .cpp)
-    targets+=("${name#fuzz_}")
+    [ -f "$source" ] && targets+=("${name#fuzz_}")
   done
+fi
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzz: no fuzz target in $source_dir" >&2
+  count_failed_step fuzz "no target"
+  print_total 1
+  exit 1
 fi
 
 echo "=== fuzz build ==="
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target kvtx_fuzz_targets
+if ! cmake --preset fuzz >/dev/null || ! cmake --build --preset fuzz --target kvtx_fuzz_targets; then
+  count_failed_step fuzz "the build failed"
+  print_total 1
+  exit 1
+fi
 mkdir -p "$work_dir" "$findings"
 
 # One target: the scratch corpus first (libFuzzer adds its finds there), the
@@ -81,5 +92,8 @@ for target in "${targets[@]}"; do
     failed=$((failed + 1))
   fi
 done
-echo "fuzz: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+count_step fuzz "$passed" "$failed" 0
+status=0
+[ "$failed" -eq 0 ] || status=1
+print_total $status
+exit $status

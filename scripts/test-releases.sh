@@ -9,18 +9,25 @@
 # ccache, when installed, shares the compiled sources between the builds:
 # only the release table differs between them (and the host's record layouts
 # between the legacy and the current builds).
+# Each step prints its counts ("<step>: N passed, N failed, N skipped") and
+# its skipped tests with their reasons; run alone, the script ends with their
+# sum ("total: ...", scripts/test-counts.sh).
 #
 # With release names as arguments only those releases are built and checked
 # (no sanitizer or 32-bit build, unit tests where the release is one of
-# UNIT_TEST_RELEASES); KVTX_UPDATE_GOLDEN=1 rewrites their goldens.
+# UNIT_TEST_RELEASES); KVTX_UPDATE_GOLDEN=1 rewrites their goldens (but
+# under CI, tests/e2e/lib.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/test-counts.sh
 
 RELEASES=(4 5 6 7 7.5 8.5 9 10 11 12 CR1880 CR1926 CR1980 CR2007 CR2212 CR2306 CR2312)
 ALL_RELEASES=1
 [ $# -gt 0 ] && { RELEASES=("$@"); ALL_RELEASES=0; }
-# One release of each behaviour: 4 to 7, 7.5, 8.5, 9, 10 and 11, 12 to CR1980,
-# CR2007 to CR2306 (CR2212 is the default build), CR2312.
+# The releases whose goldens run: one of each behaviour, 7 for 4 to 7, 7.5,
+# 8.5, 9, 10 for 10 and 11, 12 for 12 to CR1980, CR2007 for CR2007 and CR2212
+# (the default build; their consoles write the host's minor release), and both
+# CR2306 and CR2312, which behave alike but have goldens each.
 GOLDEN_RELEASES=(7 7.5 8.5 9 10 12 CR2007 CR2306 CR2312)
 SANITIZED_RELEASE=7.5
 # The unit tests run in the same builds, one of each behaviour.
@@ -75,13 +82,17 @@ check_deliverables() {
     expected="$(tr ' ' '\n' <<<"$expected" | sort | tr '\n' ' ')"
     actual="$(cd "$dir" && { ls -d KavoTalvex_64_* kavotalvex lib*.so 2>/dev/null || true; } |
         sort | tr '\n' ' ')"
-    [ "$actual" = "$expected" ] || problem "$release: deliverables [$actual], expected [$expected]"
+    local failed=0
+    [ "$actual" = "$expected" ] ||
+        { problem "$release: deliverables [$actual], expected [$expected]"; failed=1; }
 
     local exports want entry
     exports="$(nm -D --defined-only "$dir/libtalvex_intern_$release.so" | awk '$2 == "T" {print $3}' | sort | tr '\n' ' ')"
     want="StartOfProgram Talvex_Interactive_Entry rqusr rqusr_ask_unload rqusr_cleanup"
     is_legacy "$release" || want="StartOfProgram Talvex_Interactive_Entry rqsta rqusr rqusr_ask_unload rqusr_cleanup"
-    [ "$exports" = "$want " ] || problem "$release: the plug-in exports [$exports], expected [$want]"
+    [ "$exports" = "$want " ] ||
+        { problem "$release: the plug-in exports [$exports], expected [$want]"; failed=1; }
+    count_step "$release: deliverables" $((1 - failed)) "$failed" 0
 }
 
 # Builds one release's deliverables (and the host program where goldens run)
@@ -95,21 +106,30 @@ build_release() {
         { cat "$dir.build.log" >&2; return 1; }
 }
 
+# The release's end-to-end goldens, counted as one test (as ctest runs them).
 run_goldens() {
     local release="$1" dir="$2"
-    KVTX_BIN_DIR="$PWD/$dir" KVTX_SOURCE_DIR="$PWD" bash tests/e2e/releases/run_release.sh "$release" ||
+    if KVTX_BIN_DIR="$PWD/$dir" KVTX_SOURCE_DIR="$PWD" bash tests/e2e/releases/run_release.sh "$release"; then
+        count_step "$release: end-to-end goldens ($dir)" 1 0 0
+    else
         problem "$release: end-to-end goldens ($dir)"
+        count_step "$release: end-to-end goldens ($dir)" 0 1 0
+    fi
 }
 
 # Builds everything in a release's build folder (the unit tests, the
 # stand-in's tests) and runs ctest there but for the goldens.
 run_unit_tests() {
     local release="$1" dir="$2" begun=$SECONDS
-    cmake --build "$dir" -j "${KVTX_JOBS:-$(nproc)}" >"$dir.build.log" 2>&1 ||
-        { cat "$dir.build.log" >&2; problem "$release: build of the unit tests"; return; }
-    ctest --test-dir "$dir" -LE e2e -j "${KVTX_JOBS:-$(nproc)}" --output-on-failure >"$dir.ctest.log" 2>&1 ||
-        { cat "$dir.ctest.log" >&2; problem "$release: unit tests ($dir)"; }
-    echo "$release: unit tests: $(grep -m 1 'tests passed' "$dir.ctest.log"), $((SECONDS - begun)) s"
+    if ! cmake --build "$dir" -j "${KVTX_JOBS:-$(nproc)}" >"$dir.build.log" 2>&1; then
+        cat "$dir.build.log" >&2
+        problem "$release: build of the unit tests"
+        count_failed_step "$release: unit tests ($dir)" "the build failed"
+        return
+    fi
+    counted_ctest "$release: unit tests ($dir)" "$dir.ctest.log" --test-dir "$dir" -LE e2e \
+        -j "${KVTX_JOBS:-$(nproc)}" --output-on-failure || problem "$release: unit tests ($dir)"
+    echo "$release: unit tests: $((SECONDS - begun)) s"
 }
 
 started=$SECONDS
@@ -119,6 +139,7 @@ for release in "${RELEASES[@]}"; do
     echo "=== host release $release ($dir) ==="
     if ! cmake --preset "$preset" >/dev/null || ! build_release "$release" "$dir"; then
         problem "$release: build"
+        count_failed_step "$release: build" "the build failed"
         continue
     fi
     check_deliverables "$release" "$dir"
@@ -128,6 +149,7 @@ done
 
 if [ "$ALL_RELEASES" = 0 ]; then
     echo "=== host releases: $((SECONDS - started)) s ==="
+    print_total $status
     exit $status
 fi
 
@@ -138,24 +160,32 @@ if cmake -S . -B "$dir" -DKVTX_HOST_RELEASE="$SANITIZED_RELEASE" -DCMAKE_BUILD_T
     run_goldens "$SANITIZED_RELEASE" "$dir"
 else
     problem "$SANITIZED_RELEASE: sanitized build"
+    count_failed_step "$SANITIZED_RELEASE: sanitized build" "the build failed"
 fi
 
 for preset in "${M32_PRESETS[@]}"; do
     echo "=== 32-bit build $preset ==="
     begun=$SECONDS
-    cmake --preset "$preset" >/dev/null || { problem "$preset: configure"; continue; }
-    if is_one_of "$preset" "${M32_TESTED[@]}"; then
-        cmake --build --preset "$preset" >"build/$preset.build.log" 2>&1 ||
-            { cat "build/$preset.build.log" >&2; problem "$preset: build"; continue; }
-        ctest --preset "$preset" >"build/$preset.ctest.log" 2>&1 ||
-            { cat "build/$preset.ctest.log" >&2; problem "$preset: tests"; }
-        grep -m 1 'tests passed' "build/$preset.ctest.log"
-    else
-        cmake --build --preset "$preset" --target talvex_intern objprobe >"build/$preset.build.log" 2>&1 ||
-            { cat "build/$preset.build.log" >&2; problem "$preset: build"; }
+    if ! cmake --preset "$preset" >/dev/null; then
+        problem "$preset: configure"
+        count_failed_step "$preset: configure" "it failed"
+        continue
+    fi
+    targets=(--target talvex_intern objprobe)
+    is_one_of "$preset" "${M32_TESTED[@]}" && targets=()
+    if ! cmake --build --preset "$preset" "${targets[@]}" >"build/$preset.build.log" 2>&1; then
+        cat "build/$preset.build.log" >&2
+        problem "$preset: build"
+        count_failed_step "$preset: build" "the build failed"
+        continue
+    fi
+    if [ ${#targets[@]} -eq 0 ]; then
+        counted_ctest "$preset: tests" "build/$preset.ctest.log" --preset "$preset" ||
+            problem "$preset: tests"
     fi
     echo "$preset: $((SECONDS - begun)) s"
 done
 
 echo "=== host releases: $((SECONDS - started)) s ==="
+print_total $status
 exit $status

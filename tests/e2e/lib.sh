@@ -1,8 +1,19 @@
 # Shared helpers of the end-to-end tests: each test runs the real program in a
 # fresh temporary folder with a fixed host clock and fixed save stamps, masks
 # what changes from run to run and compares whole files with golden files in
-# tests/e2e/golden/<test>/. KVTX_UPDATE_GOLDEN=1 rewrites the golden files.
+# tests/e2e/golden/<test>/. KVTX_UPDATE_GOLDEN=1 rewrites the golden files,
+# but under CI (CI set), where it fails the test: CI only compares.
 set -euo pipefail
+
+if [ -n "${CI:-}" ] && [ -n "${KVTX_UPDATE_GOLDEN:-}" ]; then
+    echo "FAIL: KVTX_UPDATE_GOLDEN=$KVTX_UPDATE_GOLDEN is set under CI (CI=$CI): golden files are never rewritten there" >&2
+    exit 1
+fi
+
+# Whether the golden files are to be rewritten instead of compared.
+updating_goldens() {
+    [ "${KVTX_UPDATE_GOLDEN:-}" = "1" ]
+}
 
 : "${KVTX_BIN_DIR:?KVTX_BIN_DIR must name the build folder}"
 : "${KVTX_SOURCE_DIR:?KVTX_SOURCE_DIR must name the source folder}"
@@ -15,6 +26,7 @@ GOLDEN_DIR="$KVTX_SOURCE_DIR/tests/e2e/golden/$TEST_NAME"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/kvtx_e2e_${TEST_NAME}.XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
 FAILURES=0
+CHECKS=0
 EXIT_CODE=0
 
 # The samples are copied, so that a saving run never touches the repository.
@@ -93,6 +105,7 @@ fail() {
 
 # The program returns int values from main; the shell sees them modulo 256.
 expect_exit() {
+    CHECKS=$((CHECKS + 1))
     local expected=$(( ($1 % 256 + 256) % 256 ))
     [ "$EXIT_CODE" -eq "$expected" ] || fail "exit code $EXIT_CODE, expected $expected (from $1)"
 }
@@ -107,11 +120,12 @@ mask() {
 compare_golden() {
     local file="$1" name="$2"
     local golden="$GOLDEN_DIR/$name"
+    CHECKS=$((CHECKS + 1))
     if [ ! -f "$file" ]; then
         fail "$name: $file was not written"
         return
     fi
-    if [ "${KVTX_UPDATE_GOLDEN:-}" = "1" ]; then
+    if updating_goldens; then
         mkdir -p "$GOLDEN_DIR"
         mask "$file" >"$golden"
         return
@@ -141,14 +155,18 @@ compare_run_outputs() {
 }
 
 expect_missing() {
+    CHECKS=$((CHECKS + 1))
     [ ! -e "$1" ] || fail "$1 should not exist"
 }
 
 expect_contains() {
+    CHECKS=$((CHECKS + 1))
     grep -qF -- "$2" "$1" || fail "$1 does not contain: $2"
 }
 
+# Ends the test; one that checked nothing fails.
 finish() {
+    [ "$CHECKS" -gt 0 ] || fail "no check ran"
     if [ "$FAILURES" -ne 0 ]; then
         echo "$FAILURES check(s) failed in $TEST_NAME" >&2
         exit 1

@@ -11,7 +11,8 @@ source "$(dirname "$0")/lib.sh"
 compare_cgm_folder() {
     local folder="$1" sub="$2"
     local golden="$GOLDEN_DIR/$sub"
-    if [ "${KVTX_UPDATE_GOLDEN:-}" = "1" ]; then
+    CHECKS=$((CHECKS + 1))
+    if updating_goldens; then
         rm -rf "$golden" && mkdir -p "$golden"
         cp "$folder"/* "$golden"/
         return

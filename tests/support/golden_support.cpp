@@ -16,9 +16,19 @@ std::string golden_folder() {
     return std::string(KVTX_SOURCE_DIR) + "/src/utils/tests/golden/";
 }
 
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// Under CI (CI set) golden files are only compared: KVTX_UPDATE_GOLDEN there
+// fails the test instead of rewriting.
+bool update_refused_under_ci() {
+    return !environment("CI").empty() && !environment("KVTX_UPDATE_GOLDEN").empty();
+}
+
 bool update_requested() {
-    const char* flag = std::getenv("KVTX_UPDATE_GOLDEN");
-    return flag != nullptr && std::string(flag) == "1";
+    return environment("KVTX_UPDATE_GOLDEN") == "1";
 }
 
 void replace_all(std::string& text, const std::string& from, const std::string& to) {
@@ -59,9 +69,15 @@ std::string mask_volatile(std::string text,
 
 void expect_matches_golden(const std::string& masked_content, const std::string& golden_name) {
     const std::string path = golden_folder() + golden_name;
-    if (update_requested()) {
+    if (update_refused_under_ci()) {
+        ADD_FAILURE() << "KVTX_UPDATE_GOLDEN=" << environment("KVTX_UPDATE_GOLDEN")
+                      << " is set under CI (CI=" << environment("CI")
+                      << "): golden files are never rewritten there; " << path << " is compared";
+    } else if (update_requested()) {
         std::filesystem::create_directories(golden_folder());
-        std::ofstream(path, std::ios::binary) << masked_content;
+        std::ofstream out(path, std::ios::binary);
+        out << masked_content;
+        ASSERT_TRUE(out.flush()) << "cannot write golden file " << path;
         SUCCEED() << "golden file rewritten: " << path;
         return;
     }

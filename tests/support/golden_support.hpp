@@ -5,7 +5,8 @@
 // memory figures, build stamp, and folders that a test names). To rewrite the golden
 // files on purpose after a deliberate change, run the tests with
 //     KVTX_UPDATE_GOLDEN=1 ctest --preset default
-// and review the diff before committing it.
+// and review the diff before committing it. Under CI (CI set) the variable
+// fails every golden comparison instead: CI never rewrites a golden file.
 #pragma once
 
 #include <string>
@@ -22,8 +23,8 @@ std::string mask_volatile(
     std::string text, const std::vector<std::pair<std::string, std::string>>& replacements = {});
 
 // Compares the masked content with the golden file golden/<golden_name>; with
-// KVTX_UPDATE_GOLDEN=1 rewrites the golden file instead. Reports failures
-// through gtest.
+// KVTX_UPDATE_GOLDEN=1 rewrites the golden file instead (a failure under CI).
+// Reports failures through gtest.
 void expect_matches_golden(const std::string& masked_content, const std::string& golden_name);
 
 }  // namespace kvtx_test

@@ -2,10 +2,15 @@
 // stamps and figures where the run writes them, never the part's own data.
 #include "support/golden_support.hpp"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
+
+#include "support/test_support.hpp"
 
 namespace {
 
@@ -37,6 +42,58 @@ TEST(MaskVolatileTest, MasksTheRunsStampsInTheirPlacesOnly) {
     };
     for (const auto& [text, masked] : cases) {
         EXPECT_EQ(kvtx_test::mask_volatile(text), masked.empty() ? text : masked);
+    }
+}
+
+// Sets an environment variable for its lifetime ("" unsets it), then
+// restores what was there.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        set(value);
+    }
+    ~ScopedVariable() { set(old_ ? old_->c_str() : ""); }
+
+  private:
+    void set(const char* value) {
+        if (*value != '\0') {
+            setenv(name_, value, 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Under CI a golden file is compared, never rewritten: KVTX_UPDATE_GOLDEN
+// there fails the comparison and leaves the file as it was.
+TEST(GoldenUpdateTest, RefusedUnderCi) {
+    const std::string name = "report_frame.console.xml";
+    const std::string path = std::string(KVTX_SOURCE_DIR) + "/src/utils/tests/golden/" + name;
+    const std::string golden = kvtx_test::read_file(path);
+    ASSERT_FALSE(golden.empty()) << path;
+    const struct {
+        const char* ci;
+        const char* update;
+        bool refused;
+    } cases[] = {{"true", "1", true}, {"1", "0", true}, {"true", "", false}, {"", "", false}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::string("CI=") + each.ci + " KVTX_UPDATE_GOLDEN=" + each.update);
+        testing::TestPartResultArray results;
+        {
+            const ScopedVariable ci("CI", each.ci), update("KVTX_UPDATE_GOLDEN", each.update);
+            const testing::ScopedFakeTestPartResultReporter reporter(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+            kvtx_test::expect_matches_golden(golden + "changed", name);
+        }
+        EXPECT_EQ(kvtx_test::read_file(path), golden);
+        // The refusal, then the difference; or the difference alone.
+        ASSERT_EQ(results.size(), each.refused ? 2 : 1);
+        const std::string first = results.GetTestPartResult(0).message();
+        EXPECT_TRUE(results.GetTestPartResult(0).nonfatally_failed());
+        EXPECT_EQ(first.find("is set under CI") != std::string::npos, each.refused) << first;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <standin/testing.hpp>
 
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,9 @@ class PartCallbacksTest : public ::testing::Test {
     }
     void TearDown() override {
         if (!set_up_) return;
-        testing::internal::GetCapturedStdout();
+        // A test skipped after SetUp printed its reason into the capture.
+        const std::string captured = testing::internal::GetCapturedStdout();
+        if (IsSkipped()) std::cout << captured << std::flush;
         for (const char* name : kActionVariables) unsetenv(name);
         kvtx_test::reset_global_state();
     }
