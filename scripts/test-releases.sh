@@ -182,8 +182,10 @@ for preset in "${M32_PRESETS[@]}"; do
     if [ ${#targets[@]} -eq 0 ]; then
         counted_ctest "$preset: tests" "build/$preset.ctest.log" --preset "$preset" ||
             problem "$preset: tests"
+        echo "$preset: $((SECONDS - begun)) s"
+    else
+        echo "$preset: deliverables built, no tests run (those of r7-32 cover them), $((SECONDS - begun)) s"
     fi
-    echo "$preset: $((SECONDS - begun)) s"
 done
 
 echo "=== host releases: $((SECONDS - started)) s ==="
