@@ -46,7 +46,7 @@ def main():
     try:
         suite = ElementTree.parse(sys.argv[1]).getroot()
     except (OSError, ElementTree.ParseError) as error:
-        sys.exit(f"ctest-counts.py: cannot read {sys.argv[1]}: {error}")
+        sys.exit(f"ctest-counts.py: cannot read the JUnit file: {error}")
     passed = failed = skipped = 0
     for test in suite.iter("testcase"):
         status = test.get("status", "")

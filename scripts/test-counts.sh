@@ -29,8 +29,9 @@ count_failed_step() {
 
 # Runs ctest with the arguments (after the step's label and the file its
 # output goes to, "-" for standard output, where a failure also prints it)
-# and counts its tests: it fails when no test matches, and each skipped test
-# is printed with its reason. Returns ctest's status.
+# and counts its tests: each skipped test is printed with its reason. Fails
+# when ctest fails, when no test matches and when a test counts as failed
+# (scripts/ctest-counts.py).
 counted_ctest() {
     local label="$1" log="$2" junit status=0
     shift 2
@@ -41,14 +42,14 @@ counted_ctest() {
         ctest --no-tests=error --output-junit "$junit" "$@" >"$log" 2>&1 || status=$?
         [ "$status" -eq 0 ] || cat "$log" >&2
     fi
-    report_ctest_counts "$label" "$junit" "$status"
+    if ! report_ctest_counts "$label" "$junit" "$status" && [ "$status" -eq 0 ]; then status=1; fi
     rm -f "$junit"
     return $status
 }
 
 # Prints the skipped tests of a ctest run's JUnit file and the step's count
-# line. A run that failed with no failed test (no test matched, no file
-# written) counts one failure.
+# line; fails when a test failed. A run that failed with no failed test (no
+# test matched, no file written) counts one failure.
 report_ctest_counts() {
     local label="$1" junit="$2" status="$3" lines passed=0 failed=0 skipped=0
     if lines="$(python3 "$(dirname "${BASH_SOURCE[0]}")/ctest-counts.py" "$junit" 2>&1)"; then
@@ -59,9 +60,10 @@ report_ctest_counts() {
     fi
     if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
         count_step "$label" "$passed" 1 "$skipped" " (ctest ended with $status)"
-    else
-        count_step "$label" "$passed" "$failed" "$skipped"
+        return 1
     fi
+    count_step "$label" "$passed" "$failed" "$skipped"
+    [ "$failed" -eq 0 ]
 }
 
 # Sums the counts file: "<passed> <failed> <skipped>".

@@ -19,7 +19,9 @@ run_quiet() {
 
 # Real ctest on a project of five tests: one passes, one fails, one skips with
 # a reason as GoogleTest prints it, one skips without a reason, one has no
-# program; then a filter that matches no test.
+# program; then filters that match no test, the silent skip alone (ctest
+# passes it, the count fails it) and the passing test alone; then a test
+# folder that does not exist (ctest writes no results).
 mkdir project
 cat >project/CTestTestfile.cmake <<'CMAKE'
 add_test(passes true)
@@ -33,9 +35,12 @@ cat >counts.sh <<'SH'
 set -euo pipefail
 source "$KVTX_SOURCE_DIR/scripts/test-counts.sh"
 status=0
-counted_ctest five "$PWD/five.log" --test-dir project || status=1
-counted_ctest none "$PWD/none.log" --test-dir project -R no_such_test || status=1
-counted_ctest passing "$PWD/passing.log" --test-dir project -R '^passes$' || status=1
+step() { counted_ctest "$1" "$PWD/$1.log" "${@:2}" || { echo "  $1 fails"; status=1; }; }
+step five --test-dir project
+step none --test-dir project -R no_such_test
+step silent --test-dir project -R skips_silently
+step passing --test-dir project -R '^passes$'
+step nowhere --test-dir no_such_folder
 print_total $status
 exit $status
 SH
