@@ -73,6 +73,10 @@ chmod +x stub/* repo/scripts/*.sh
 run_quiet test_sh env -u KVTX_TEST_COUNTS -u CI PATH="$WORK/stub:$PATH" repo/scripts/test.sh
 expect_exit 1
 compare_golden test_sh.out test_sh.txt
+run_quiet test_sh_refused env CI=yes KVTX_UPDATE_GOLDEN=1 PATH="$WORK/stub:$PATH" repo/scripts/test.sh
+expect_exit 2
+[ ! -s test_sh_refused.out ] || fail "scripts/test.sh ran a step although it refused"
+expect_contains test_sh_refused.err "KVTX_UPDATE_GOLDEN=1 is set under CI (CI=yes)"
 
 # A golden test under CI with KVTX_UPDATE_GOLDEN set fails at once and
 # rewrites nothing; outside CI the variable rewrites; a test that checks
