@@ -13,7 +13,6 @@
 #include <ctime>
 #include <exception>
 #include <initializer_list>
-#include <string>
 #include <type_traits>
 
 #include "common/entry_guard.hpp"
@@ -175,12 +174,10 @@ int create_run_log(const InputParameterList& input_parameter_list) {
 // A check that the exception cut short left its report incomplete: the user
 // learns which one before the run's error lines.
 void tell_check_ended_early(const std::exception_ptr& error) noexcept {
-    guard_entry(
-        [&error] {
-            report_check_ended_early("StartOfProgram", describe_exception(error).c_str(),
-                                     guard_depth);
-        },
-        [](const std::string&) {});
+    try {
+        report_check_ended_early("StartOfProgram", describe_exception(error).c_str(), guard_depth);
+    } catch (...) {  // the run's own error lines still follow
+    }
 }
 
 // The batch driver and the end lines, guarded; the host session is ended
