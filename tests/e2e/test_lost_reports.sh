@@ -89,14 +89,18 @@ compare_golden args.txt full_disk_args.txt
 # it after that part with -1021, without "End of Work". Only files up to 1024
 # bytes can be written, so the long first line leaves no room for another.
 ln -s /dev/full full/result.txt
+ln -s /dev/full full/run.log
 run_kavotalvex -part=data/bracket.prt -outdir=out -result=full/result.txt
 expect_exit -1020
 expect_contains stdout.txt "Error: Could not create result file full/result.txt"
-run_kavotalvex -part=data/bracket.prt -outdir=out -log=full/result.txt
+run_kavotalvex -part=data/bracket.prt -outdir=out -log=full/run.log
 expect_exit -3
 long_name="data/$(printf 'n%.0s' $(seq 925))"
-for second in missing bracket; do
-    printf '%s\ndata/%s.prt\ndata/bracket.prt\n' "$long_name" "$second" >limited_list.txt
+for second in missing bracket too_long; do
+    second_part="data/$second.prt"
+    # A line past the part list's 1023 characters names no part.
+    [ "$second" = too_long ] && second_part="data/$(printf 'n%.0s' $(seq 1100))"
+    printf '%s\n%s\ndata/bracket.prt\n' "$long_name" "$second_part" >limited_list.txt
     rm -rf out && mkdir out
     set +e
     (trap '' XFSZ && ulimit -f 1 && exec "$KVTX_PROGRAM" -partList=limited_list.txt -outdir=out \
