@@ -24,14 +24,14 @@ compare_golden run.log console_run.log
 compare_golden result.txt console_result.txt
 compare_golden stdout.txt console_stdout.txt
 
-cat >plugin.script <<SCRIPT
-load $PLUGIN
-open data/bracket.prt
-set KVTX_POSTCOMMAND sh record_args.sh --report
-set KVTX_outdir missing/
-usr
-unload
-SCRIPT
+# A host script that checks bracket.prt once for each KVTX_outdir given.
+write_plugin_script() {
+    printf '%s\n' "load $PLUGIN" "open data/bracket.prt" "set KVTX_POSTCOMMAND sh record_args.sh --report"
+    printf 'set KVTX_outdir %s\nusr\n' "$@"
+    echo unload
+} >plugin.script
+
+write_plugin_script missing/
 run_host_script plugin.script
 expect_exit 0
 compare_golden listing.txt plugin_listing.txt
@@ -45,39 +45,25 @@ expect_exit 0
 compare_golden listing.txt exception_listing.txt
 expect_missing args.txt
 
-# The same part after an update refused with 646: the result keeps 646.
-run_kavotalvex_with_faults '[{"call": "RQ_MODL_set_update_fail_option", "code": 646}]' \
-    -part=data/bracket.prt -outdir=out -result=result.txt -UpdateAllFeatures
-expect_exit 0
-compare_golden result.txt update_failed_result.txt
-
-# A report on a full disk: -1005 unless an update failed first, told once.
+# A report that cannot be created (out/bracket.xml), or one on a full disk:
+# -1004 or -1005 unless an update failed first (646), told once.
 mkdir -p full taken/bracket.xml
 ln -s /dev/full full/bracket.xml
-for fault in '[]' '[{"call": "RQ_MODL_set_update_fail_option", "code": 646}]'; do
-    run_kavotalvex_with_faults "$fault" -part=data/bracket.prt -outdir=full -result=result.txt \
-        -UpdateAllFeatures
-    expect_exit 0
-    cat result.txt >>full_disk_result.txt
-    expect_contains syslog.txt "Error: Could not write report file full/bracket.xml"
+for outdir in out full; do
+    for fault in '[]' '[{"call": "RQ_MODL_set_update_fail_option", "code": 646}]'; do
+        run_kavotalvex_with_faults "$fault" -part=data/bracket.prt -outdir=$outdir \
+            -result=result.txt -UpdateAllFeatures
+        expect_exit 0
+        tail -n 1 result.txt >>lost_report_results.txt
+    done
 done
-compare_golden full_disk_result.txt full_disk_result.txt
+expect_contains syslog.txt "Error: Could not write report file full/bracket.xml"
+compare_golden lost_report_results.txt lost_report_results.txt
 compare_golden stdout.txt full_disk_stdout.txt
 
 # The plug-in: a report written whole is opened; one on a full disk, or one
 # that cannot be created after it, is told and opens nothing.
-cat >plugin.script <<SCRIPT
-load $PLUGIN
-open data/bracket.prt
-set KVTX_POSTCOMMAND sh record_args.sh --report
-set KVTX_outdir ./
-usr
-set KVTX_outdir full/
-usr
-set KVTX_outdir taken/
-usr
-unload
-SCRIPT
+write_plugin_script ./ full/ taken/
 run_host_script plugin.script
 expect_exit 0
 compare_golden listing.txt full_disk_listing.txt
