@@ -235,16 +235,36 @@ TEST_F(PartFileTest, OpenErrorsLoadNothing) {
         EXPECT_EQ(standin::session().next_tag, 1u) << c.leaf;  // no tag used up
     }
 
+    // Every failing open fills the load status with the name and its code.
     tag_t part = NULL_TAG;
-    RQ_PART_load_status_t status{};
-    EXPECT_EQ(RQ_PART_open(path("missing.prt").c_str(), &part, &status), RQ_err_file_not_found);
-    ASSERT_EQ(status.failed, 1);
-    ASSERT_EQ(status.n_parts, 1);
-    EXPECT_EQ(std::string(status.file_names[0]), path("missing.prt"));
-    EXPECT_EQ(status.statuses[0], RQ_err_file_not_found);
-    EXPECT_EQ(RQ_PART_open("", &part, &status), RQ_err_file_not_found);
-    EXPECT_EQ(RQ_PART_open(folder_.string().c_str(), &part, &status), RQ_err_file_unreadable);
-    EXPECT_EQ(RQ_PART_open(std::string(300, 'a').c_str(), &part, &status), RQ_err_bad_argument);
+    const struct {
+        std::string name;
+        int code;
+        bool fault;  // on the name
+        bool no_part_pointer;
+    } failing[] = {
+        {path("missing.prt"), RQ_err_file_not_found, false, false},
+        {"", RQ_err_file_not_found, false, false},
+        {folder_.string(), RQ_err_file_unreadable, false, false},
+        {std::string(255, 'a'), RQ_err_file_not_found, false, false},  // not refused
+        {std::string(256, 'a'), RQ_err_bad_argument, false, false},
+        {std::string(300, 'a'), RQ_err_bad_argument, false, false},
+        {path("fx.prt"), RQ_err_part_read_only, true, false},
+        {path("missing.prt"), RQ_err_bad_argument, false, true},
+    };
+    for (const auto& c : failing) {
+        SCOPED_TRACE(c.name.substr(0, 60));
+        if (c.fault) standin::set_fault("RQ_PART_open", RQ_err_part_read_only, c.name);
+        RQ_PART_load_status_t status{};
+        EXPECT_EQ(RQ_PART_open(c.name.c_str(), c.no_part_pointer ? nullptr : &part, &status),
+                  c.code);
+        standin::clear_faults();
+        ASSERT_EQ(status.failed, 1);
+        ASSERT_EQ(status.n_parts, 1);
+        ASSERT_NE(status.file_names, nullptr);
+        EXPECT_EQ(std::string(status.file_names[0]), c.name);
+        EXPECT_EQ(status.statuses[0], c.code);
+    }
     EXPECT_EQ(RQ_ASSEM_ask_work_part(), NULL_TAG);
 
     // Nesting beyond 100 levels is refused before the JSON reader walks into

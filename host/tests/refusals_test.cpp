@@ -152,6 +152,19 @@ TEST_F(RefusalTest, UnusualBytesArePlacedAtTheirByteOrKey) {
         {"{\"d\": \"\xB0\"}",
          " at byte 8 (line 1, column 8): JSON parse error: syntax error while parsing value - "
          "invalid string: ill-formed UTF-8 byte; last read: '\"\xB0'"},
+        // A euro sign cut after its second byte is placed at its first; a
+        // byte that begins nothing right after a whole letter, at that byte.
+        {"{\"d\": \"a\xE2\x82"
+         "b\"}",
+         " at byte 9 (line 1, column 9): JSON parse error: syntax error while parsing value - "
+         "invalid string: ill-formed UTF-8 byte; last read: '\"a\xE2\x82"
+         "b'"},
+        {"{\"d\": \"\xC3\xA4\xB0\"}",
+         " at byte 10 (line 1, column 10): JSON parse error: syntax error while parsing value - "
+         "invalid string: ill-formed UTF-8 byte; last read: '\"\xC3\xA4\xB0'"},
+        {"{\"d\": \"\xE2\x82\xAC\xB0\"}",
+         " at byte 11 (line 1, column 11): JSON parse error: syntax error while parsing value - "
+         "invalid string: ill-formed UTF-8 byte; last read: '\"\xE2\x82\xAC\xB0'"},
         {R"({"description": "\u0100"})",
          " at description: holds the character U+0100, which is beyond U+00FF (texts are "
          "ISO-8859-1)"},

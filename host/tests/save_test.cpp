@@ -167,11 +167,19 @@ TEST_F(SaveTest, PartNameLongerThan255IsRefusedBySaveAsAndOpen) {
     ASSERT_EQ(RQ_PART_ask_part_name(part, name), 0);
     EXPECT_EQ(std::string(name), longest);
 
+    // The refused open fills the load status as every failing open does.
     tag_t opened = NULL_TAG;
-    EXPECT_EQ(RQ_PART_open(overlong.c_str(), &opened, nullptr), RQ_err_bad_argument);
+    RQ_PART_load_status_t status{};
+    EXPECT_EQ(RQ_PART_open(overlong.c_str(), &opened, &status), RQ_err_bad_argument);
     EXPECT_TRUE(refused("RQ_PART_open"));
-    EXPECT_EQ(RQ_PART_open(longest.c_str(), &opened, nullptr), 0);
+    ASSERT_EQ(status.failed, 1);
+    ASSERT_EQ(status.n_parts, 1);
+    EXPECT_EQ(std::string(status.file_names[0]), overlong);
+    EXPECT_EQ(status.statuses[0], RQ_err_bad_argument);
+    EXPECT_EQ(RQ_PART_open(longest.c_str(), &opened, &status), 0);
     EXPECT_EQ(opened, part);
+    EXPECT_EQ(status.failed, 0);
+    EXPECT_EQ(status.n_parts, 0);
 }
 
 }  // namespace

@@ -192,7 +192,21 @@ TEST(SvgPictureTest, ControlBytesAndColoursBeyondTheNamedOnes) {
 // The work view's legend names each layer's colour, the named ones and those
 // beyond, with the file a layer holds (a control byte there becomes a blank),
 // and the overlay's twins and changes.
-class WorkViewPictureTest : public HostTest {};
+class WorkViewPictureTest : public HostTest {
+  protected:
+    // Each legend entry of the picture: its stroke's colour, then its text.
+    std::vector<std::string> legend_entries(const std::string& file) const {
+        const std::string svg = read_file(file);
+        const std::string legend = svg.substr(svg.find("<g class=\"legend\">"));
+        static const std::regex kEntry(
+            R"re(stroke="(#[0-9a-f]{6})"[\s\S]*?<text[^>]*>([^<]*)</text>)re");
+        std::vector<std::string> entries;
+        for (auto it = std::sregex_iterator(legend.begin(), legend.end(), kEntry);
+             it != std::sregex_iterator(); ++it)
+            entries.push_back((*it)[1].str() + " " + (*it)[2].str());
+        return entries;
+    }
+};
 
 TEST_F(WorkViewPictureTest, LegendNamesEveryColourAndTheLayersFiles) {
     standin::PartBuilder b("legend");
@@ -215,15 +229,6 @@ TEST_F(WorkViewPictureTest, LegendNamesEveryColourAndTheLayersFiles) {
     ASSERT_TRUE(
         standin::write_part_picture(b.open(path("legend.prt")), options, path("legend.svg"), error))
         << error;
-    const std::string svg = read_file(path("legend.svg"));
-    const std::string legend = svg.substr(svg.find("<g class=\"legend\">"));
-    // Each entry: its stroke's colour, then its text.
-    static const std::regex kEntry(
-        R"re(stroke="(#[0-9a-f]{6})"[\s\S]*?<text[^>]*>([^<]*)</text>)re");
-    std::vector<std::string> texts;
-    for (auto it = std::sregex_iterator(legend.begin(), legend.end(), kEntry);
-         it != std::sregex_iterator(); ++it)
-        texts.push_back((*it)[1].str() + " " + (*it)[2].str());
     const std::vector<std::string> expected = {
         "#00286e layer 1, navy (15): a .cgm, 1 object",
         "#e62222 layer 2, colour 16: b\xC3\xA4.cgm, 1 object with a twin on layer 1 moved by "
@@ -233,7 +238,31 @@ TEST_F(WorkViewPictureTest, LegendNamesEveryColourAndTheLayersFiles) {
         "#135680 layer 3, colour 255, 1 object",
         "#135680 layer 4, colour 256, 1 object",
         "#ffffff layer 5, colour -1, 1 object"};
-    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(legend_entries(path("legend.svg")), expected);
+}
+
+// The named colours 1 to 15, one layer each, as the legend names and draws them.
+TEST_F(WorkViewPictureTest, LegendNamesTheFifteenNamedColours) {
+    const std::vector<std::string> named = {
+        "#000000 black",  "#009600 green", "#0096aa cyan", "#d20000 red",    "#be00be magenta",
+        "#be9600 yellow", "#808080 grey",  "#0000d2 blue", "#e66e00 orange", "#6e00a0 purple",
+        "#8c5014 brown",  "#648200 olive", "#006478 teal", "#dc508c pink",   "#00286e navy"};
+    standin::PartBuilder b("named");
+    std::vector<std::string> expected;
+    for (int colour = 1; colour <= 15; ++colour) {
+        b.add(RQ_line_type, 0,
+              {{"layer", colour},
+               {"color", colour},
+               {"line", {{"start", {0, colour, 0}}, {"end", {10, colour, 0}}}}});
+        const std::string& entry = named[colour - 1];
+        expected.push_back(entry.substr(0, 7) + " layer " + std::to_string(colour) + ", " +
+                           entry.substr(8) + " (" + std::to_string(colour) + "), 1 object");
+    }
+    std::string error;
+    ASSERT_TRUE(
+        standin::write_part_picture(b.open(path("named.prt")), {}, path("named.svg"), error))
+        << error;
+    EXPECT_EQ(legend_entries(path("named.svg")), expected);
 }
 
 }  // namespace

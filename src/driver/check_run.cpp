@@ -72,6 +72,7 @@ struct CheckProgress {
     bool report_created = false;      // its report file was created
     bool report_whole = false;        // ... and took every line of the report
     bool result_line_written = true;  // its result line was not lost
+    int guard_depth = 0;              // the guards enclosing the check when it began
 };
 CheckProgress progress;
 
@@ -290,6 +291,15 @@ void name_native_report(const char* part_name, bool console_trace, ReportNames& 
     }
 }
 
+// The host program prints the failure on its standard output; the user of the
+// plug-in reads the listing window, so the trace printer shows it there too.
+void tell_run_log_not_created() {
+    std::printf("\nError: init_program_log_file %s", program_log_file);
+#ifdef KAVOTALVEX_PLUGIN
+    pelk_printf_nl("\nError: init_program_log_file %s", program_log_file);
+#endif
+}
+
 // A callback check without a report starts no run log either: its name
 // would be ".log" in the host's working folder.
 void start_callback_run_log(bool console_trace) {
@@ -300,7 +310,7 @@ void start_callback_run_log(bool console_trace) {
         }
         format_text(program_log_file, sizeof program_log_file, "%s.log", glob_xml_file);
         if (init_program_log_file(program_log_file) != 0) {
-            std::printf("\nError: init_program_log_file %s", program_log_file);
+            tell_run_log_not_created();
         } else {
             write_log(program_log_file, "Info: GLOBAL_CALLBACK_MODUS=%d", GLOBAL_CALLBACK_MODUS);
             write_log(program_log_file, "Info: xml_file = %s", glob_xml_file);
@@ -471,8 +481,8 @@ void write_report(bool console_trace) {
 
 }  // namespace
 
-void report_check_ended_early(const char* entry, const char* description) {
-    if (!progress.running) return;
+void report_check_ended_early(const char* entry, const char* description, int catching_depth) {
+    if (!progress.running || catching_depth > progress.guard_depth) return;
     progress.running = false;
     const bool named = progress.report_named && glob_xml_file[0] != '\0';
     char text[kMessageSize];
@@ -541,6 +551,7 @@ int check_one_part(const char* part_name) {
     const char* caller_name = part_name != nullptr ? part_name : "";
     progress = CheckProgress{};
     progress.running = true;
+    progress.guard_depth = guard_depth;
 
     get_current_time(end_load_part_date_time);
     ask_memory_status(end_load_part_memory, sizeof end_load_part_memory);

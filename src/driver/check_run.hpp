@@ -13,10 +13,16 @@ int check_one_part(const char* part_name);
 // Runs the update steps that are switched on; returns 0.
 int run_updates();
 
-// Called by the entry guard when a step threw: when a check was running, the
-// user is told (run log, console or listing window, syslog) that it ended
-// early and that its report is incomplete. Nothing otherwise.
-void report_check_ended_early(const char* entry, const char* description);
+// How many entry guards enclose the step that runs now (0 outside any).
+inline int guard_depth = 0;
+
+// Called by a guard at catching_depth when its step threw: when the guard
+// encloses a running check (the check began at that depth or deeper), the
+// exception ended it, and the user is told (run log, console or listing
+// window, syslog) that its report is incomplete. An exception caught by a
+// guard nested inside the check (a callback the host fires while the check
+// runs) ends nothing, and is told nothing here.
+void report_check_ended_early(const char* entry, const char* description, int catching_depth);
 // Whether the last check created its report file (false before any check).
 bool last_report_created();
 // Whether it also took every line of the report.

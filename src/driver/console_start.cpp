@@ -11,14 +11,17 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <initializer_list>
 #include <type_traits>
 
+#include "common/entry_guard.hpp"
 #include "common/rulers.hpp"
 #include "common/run_settings.hpp"
 #include "common/text_buffer.hpp"
 #include "driver/batch_driver.hpp"
 #include "driver/cgm_import.hpp"
+#include "driver/check_run.hpp"
 #include "driver/command_line.hpp"
 #include "driver/usage_texts.hpp"
 #include "pelk/pelk_general_util.hpp"
@@ -168,6 +171,15 @@ int create_run_log(const InputParameterList& input_parameter_list) {
     return 0;
 }
 
+// A check that the exception cut short left its report incomplete: the user
+// learns which one before the run's error lines.
+void tell_check_ended_early(const std::exception_ptr& error) noexcept {
+    try {
+        report_check_ended_early("StartOfProgram", describe_exception(error).c_str(), guard_depth);
+    } catch (...) {  // the run's own error lines still follow
+    }
+}
+
 // The batch driver and the end lines, guarded; the host session is ended
 // once on either path.
 int run_batch_driver(const char* start_text) {
@@ -178,6 +190,7 @@ int run_batch_driver(const char* start_text) {
         std::printf("\nEnd of: %s %s <Build: %s> at %s", program_name, program_release,
                     build_date_time, start_text);
     } catch (...) {
+        tell_check_ended_early(std::current_exception());
         log_wide_ruler();
         write_log(program_log_file, "\nError: General %d", kGeneralFault);
         std::printf("\nError: Catched General %d", kGeneralFault);
@@ -310,6 +323,11 @@ int start_host_session(int argc, char** argv) {
     // Without a session the run ends; a session that did not open although
     // its start reported success must not end the run with 0.
     return code != 0 ? code : RQ_err_not_initialized;
+}
+
+int shell_exit_status(int code) {
+    const bool reads_as_success = code != 0 && (static_cast<unsigned>(code) & 0xFFU) == 0;
+    return reads_as_success ? kExitLowByteZero : code;
 }
 
 int kavotalvex_main(int argc, char** argv) {

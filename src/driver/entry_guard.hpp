@@ -11,16 +11,27 @@
 #include "driver/check_run.hpp"
 #include "pelk/pelk_general_util.hpp"
 
-// Writes "<entry>: exception: <description>" to the syslog; when the step
-// was in a check, the user learns that its report is incomplete.
+// Writes "<entry>: exception: <description>" to the syslog; when the guard
+// encloses a check that the exception ended, the user learns that its report
+// is incomplete.
 inline void log_entry_exception(const char* entry, const std::string& description) {
     pelk_syslog_printf("\n+++%s: %s: exception: %s\n", program_name, entry, description.c_str());
-    report_check_ended_early(entry, description.c_str());
+    report_check_ended_early(entry, description.c_str(), guard_depth);
 }
+
+// Counts the guard for as long as its step runs.
+class GuardDepthScope {
+  public:
+    GuardDepthScope() noexcept { ++guard_depth; }
+    ~GuardDepthScope() { --guard_depth; }
+    GuardDepthScope(const GuardDepthScope&) = delete;
+    GuardDepthScope& operator=(const GuardDepthScope&) = delete;
+};
 
 // Runs the step of the entry; false when it threw (the syslog tells what).
 template <typename Step>
 bool run_guarded(const char* entry, Step&& step) noexcept {
+    const GuardDepthScope scope;
     return guard_entry(
         step, [entry](const std::string& description) { log_entry_exception(entry, description); });
 }

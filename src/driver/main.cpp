@@ -2,5 +2,5 @@
 #include "driver/console_start.hpp"
 
 int main(int argc, char** argv) {
-    return kavotalvex_main(argc, argv);
+    return shell_exit_status(kavotalvex_main(argc, argv));
 }

@@ -90,10 +90,10 @@ tag_t show_object(const char* handle) {
     return object;
 }
 
-// The dialog's responses are back, cancel and OK; any other code is the
+// A code of 2 or less leaves the dialog and 3 goes on; a code above 3 is the
 // dialog's failure, which would come back at every call.
-bool is_dialog_response(int code) {
-    return code >= RQ_UI_BACK && code <= RQ_UI_OK;
+bool is_dialog_failure(int code) {
+    return code > RQ_UI_OK;
 }
 
 void report_dialog_failure(int code) {
@@ -141,11 +141,11 @@ int run_probe_loop() {
     tag_t last_object = NULL_TAG;
     for (;;) {
         const int response = uc1600(cue, input, &length);
-        if (!is_dialog_response(response)) {
+        if (response <= RQ_UI_CANCEL) return 0;
+        if (is_dialog_failure(response)) {
             report_dialog_failure(response);
             return 0;
         }
-        if (response <= RQ_UI_CANCEL) return 0;
         input[dialog_text_size - 1] = '\0';
         char work[dialog_text_size];
         copy_bounded(work, sizeof work, input);

@@ -71,6 +71,19 @@ KAVOHOST_FAULTS="$WORK/init_fault.json" run_kavotalvex -part=samples/parts/cover
 expect_exit 1
 compare_golden init.log init.log
 
+# A host code whose low byte is 0 (256 from RQ_initialize, 512 from the LORN
+# login) would reach the shell as 0: such a run ends with 125.
+printf '[{"call": "RQ_initialize", "code": 256}]\n' >init_256.json
+KAVOHOST_FAULTS="$WORK/init_256.json" run_kavotalvex -part=samples/parts/cover.prt -outdir=out \
+    -log=init_256.log
+expect_exit 125
+compare_golden init_256.log init_256.log
+printf '[{"call": "RQ_VRELMGR_initialize", "code": 512}]\n' >login_512.json
+KAVOHOST_FAULTS="$WORK/login_512.json" run_kavotalvex -pim=yes -u=checker -p=secret -part=4711 \
+    -outdir=out -log=login_512.log
+expect_exit 125
+compare_golden login_512.log login_512.log
+
 # -1001: the single part of a LORN session cannot be opened.
 run_kavotalvex -part=@DB/9999/A/master/x -outdir=out -log=pdm_open.log -result=pdm_open.txt
 expect_exit -1001
@@ -117,4 +130,15 @@ KAVOHOST_FAULTS="$WORK/snapshot_fault.json" run_kavotalvex -part=samples/parts/h
 expect_exit -4711
 compare_golden exception.log exception.log
 compare_golden stdout.txt exception_stdout.txt
+
+# An exception that ends a check leaves its report cut: the run log, the
+# console and the syslog name it before the run's error lines.
+printf '[{"call": "BasePart::Expressions", "code": 4711, "exception": "other"}]\n' \
+    >check_fault.json
+KAVOHOST_FAULTS="$WORK/check_fault.json" run_kavotalvex -part=samples/parts/bracket.prt \
+    -outdir=out -log=check_ended.log -result=check_ended.txt
+expect_exit -4711
+compare_golden check_ended.log check_ended.log
+compare_golden stdout.txt check_ended_stdout.txt
+expect_contains syslog.txt "Error: the check ended early (StartOfProgram: exception: BasePart::Expressions failed (error 4711)): its report out/bracket.xml is incomplete"
 finish

@@ -75,4 +75,41 @@ compare_golden syslog.txt noname_syslog.txt
 expect_missing args.txt
 expect_missing out/.xml
 expect_contains syslog.txt 'Error: no report written: the part has no name'
+
+# An exception in a callback action that the check itself sets off (the
+# modify event of the model section) ends nothing: the check goes on, its
+# report is whole and opened. A save or change-of-work-part check whose run
+# log cannot be created (its name taken by a folder; a name past 255 bytes)
+# says so in the listing window.
+rm -f args.txt && rm -rf out && mkdir out
+LONG_PART="data/$(printf 'p%.0s' $(seq 240)).prt"
+cp data/cb_part.prt "$LONG_PART"
+mkdir out/cb_part_CB2-Post.xml.log
+echo '[{"call": "KavoObject::DeleteAttributeByTypeAndTitle", "code": 4711}]' >faults.json
+cat >nested.script <<SCRIPT
+load $PLUGIN
+sta
+set TALVEX_CALLBACK_DeleteAttributes MODIP
+set KVTX_outdir out/
+set KVTX_POSTCOMMAND sh record_args.sh --report
+open data/cb_part.prt
+usr
+unset TALVEX_CALLBACK_DeleteAttributes
+set TALVEX_SAVE_CALLBACK_ACTION
+save
+unset TALVEX_SAVE_CALLBACK_ACTION
+set TALVEX_CHANGE_WORKPART_ACTION
+open $LONG_PART
+unload
+SCRIPT
+KAVOHOST_FAULTS="$WORK/faults.json" run_host_script nested.script
+expect_exit 0
+sed -E -i 's/\(line [0-9]+ of kavoopen_attributes\.cpp\)/(line <LINE> of kavoopen_attributes.cpp)/' syslog.txt
+compare_golden syslog.txt nested_syslog.txt
+compare_golden listing.txt nested_listing.txt
+compare_golden stdout.txt nested_stdout.txt
+compare_golden args.txt nested_args.txt
+if grep -qF 'the check ended early' syslog.txt listing.txt; then fail "a nested exception ended the check"; fi
+expect_contains listing.txt 'Error: init_program_log_file out/cb_part_CB2-Post.xml.log'
+expect_contains listing.txt "Error: init_program_log_file out/$(basename "$LONG_PART" .prt)_CB1-Pre.xml.log"
 finish

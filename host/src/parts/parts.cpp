@@ -167,7 +167,10 @@ int RQ_PART_open(const char* part_name, tag_t* part, RQ_PART_load_status_t* stat
         fill_load_status(status, report, code, name);
         return code;
     }
-    if (part_name == nullptr || part == nullptr) return RQ_err_bad_argument;
+    if (part_name == nullptr || part == nullptr) {
+        fill_load_status(status, report, RQ_err_bad_argument, name);
+        return RQ_err_bad_argument;
+    }
     if (int code = refuse_overlong_part_name("RQ_PART_open", name)) {
         fill_load_status(status, report, code, name);
         return code;

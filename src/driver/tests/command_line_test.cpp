@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -46,6 +47,18 @@ class OptionPassTest : public ::testing::Test {
     InputParameterList echo_;
     std::string stdout_;
 };
+
+// A code that the shell would read as 0 (its low byte 0) becomes the status
+// of its own; every other code reaches the shell unchanged.
+TEST(ShellExitStatus, OnlyCodesWithoutLowByteAreMapped) {
+    for (int code : {256, 512, -256, 65536, INT_MIN})
+        EXPECT_EQ(shell_exit_status(code), kExitLowByteZero) << code;
+    for (int code : {0, 1, 255, 257, -1, -255, -4711, 3001, INT_MAX})
+        EXPECT_EQ(shell_exit_status(code), code) << code;
+    // The shell reads 0 exactly when the run ended normally.
+    for (int code = -2048; code <= 2048; ++code)
+        EXPECT_EQ((shell_exit_status(code) & 0xFF) == 0, code == 0) << code;
+}
 
 TEST_F(OptionPassTest, ValuesAreTakenBehindTheOptionTextFromTheArgumentsStart) {
     ASSERT_EQ(read({"-outdir=/tmp/out", "-part=/parts/a.prt", "-Sheet=SHT1", "-journal=j.txt",

@@ -204,7 +204,9 @@ TEST_F(InteractiveEntryTest, ReportThatCannotBeNamedOpensNothing) {
     EXPECT_FALSE(kvtx_test::file_exists(folder_ + "/.xml"));
 }
 
-int throw_from_the_command(const char*) {
+// The command starts (and is recorded), then throws.
+int throw_from_the_command(const char* command_line) {
+    record_command(command_line);
     throw std::runtime_error("viewer gone");
 }
 
@@ -248,7 +250,8 @@ TEST_F(InteractiveEntryTest, ReportNotCreatedOrCutShortIsToldAndNotOpened) {
         for (const std::string& entry : standin::listing_entries()) printed += entry;
         testing::internal::CaptureStdout();
 
-        EXPECT_TRUE(commands_run.empty());
+        // Only the whole report is opened.
+        EXPECT_EQ(commands_run.size(), c.told.empty() ? 1U : 0U);
         const std::string what = c.told.empty() ? "Error: " : c.told;
         EXPECT_EQ(printed.find(what) != std::string::npos, !c.told.empty()) << printed;
         const bool not_run =

@@ -8,6 +8,7 @@
 #include <standin/testing.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,44 @@ TEST_F(PartCallbacksTest, SaveCheckWithoutWholeReportIsTold) {
         testing::internal::CaptureStdout();
         EXPECT_NE(printed.find(c.told), std::string::npos) << printed;
         EXPECT_NE(kvtx_test::logged_text().find(c.told), std::string::npos);
+    }
+}
+
+// A callback check whose run log cannot be created (a folder holds its name)
+// goes on and says so once: on the console program's standard output, in the
+// plug-in's listing window.
+TEST_F(PartCallbacksTest, CallbackRunLogThatCannotBeCreatedIsTold) {
+    const tag_t part = open_part();
+    standin::set_variable("KVTX_outdir", folder_ + "/");
+    const struct {
+        const char* variable;
+        int (*callback)(int, const void*, void*);
+        std::string run_log;
+    } cases[] = {
+        {"TALVEX_SAVE_CALLBACK_ACTION", my_save_callback, folder_ + "/cb_CB2-Post.xml.log"},
+        {"TALVEX_CHANGE_WORKPART_ACTION", my_cwp_callback, folder_ + "/cb_CB1-Pre.xml.log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run_log);
+        standin::clear_records();
+        std::filesystem::create_directories(c.run_log);
+        setenv(c.variable, "1", 1);
+        EXPECT_EQ(c.callback(0, &part, nullptr), 0);
+        unsetenv(c.variable);
+        const std::string told = "\nError: init_program_log_file " + c.run_log;
+        const std::string printed = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        std::string listing;
+        for (const std::string& entry : standin::listing_entries()) listing += entry;
+        const auto once = [](const std::string& text, const std::string& line) {
+            return text.find(line) != std::string::npos && text.find(line) == text.rfind(line);
+        };
+#ifdef KAVOTALVEX_PLUGIN
+        EXPECT_TRUE(once(listing, told + "\n")) << listing;
+#else
+        EXPECT_TRUE(once(printed, told)) << printed;
+#endif
+        EXPECT_EQ(first_error_code, 0);
     }
 }
 

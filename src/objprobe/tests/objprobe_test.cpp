@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -270,26 +271,30 @@ TEST_F(ObjprobeTest, InputIsPrintedAsTextAndTheClosedWindowIsReopened) {
     EXPECT_EQ(standin::listing_window_opens(), opens + 1);
 }
 
-// The dialog's responses are 1 to 3: back and cancel leave, OK goes on. Any
-// other code is the dialog's failure and ends the loop with one line saying
-// why, also when every call fails (a fault on uc1600).
-TEST_F(ObjprobeTest, DialogThatFailsEndsTheLoopWithOneLine) {
+// A response of 2 or less leaves the loop quietly and 3 goes on; a code
+// above 3 is the dialog's failure and ends the loop with one line, also when
+// every call fails (a fault on uc1600).
+TEST_F(ObjprobeTest, DialogCodesLeaveGoOnOrEndWithOneLine) {
     const auto ended = [](int code, const std::string& message) {
         return Lines{"objprobe ends: the input dialog failed with error " + std::to_string(code) +
                      " (" + message + ")"};
     };
+    const int largest = std::numeric_limits<int>::max();
+    const int lowest = std::numeric_limits<int>::min();
     const struct {
         int first_answer;
         int fault;
         Lines listing;
         std::size_t dialogs;
     } cases[] = {
+        {lowest, 0, {}, 1},
+        {-1, 0, {}, 1},
+        {0, 0, {}, 1},
         {1, 0, {}, 1},
         {2, 0, {}, 1},
         {3, 0, {}, 2},  // an empty input, then no answer left: cancel
         {4, 0, ended(4, "Unknown error code 4"), 1},
-        {0, 0, ended(0, "Unknown error code 0"), 1},
-        {-1, 0, ended(-1, "Unknown error code -1"), 1},
+        {largest, 0, ended(largest, "Unknown error code " + std::to_string(largest)), 1},
         {3, RQ_err_part_read_only, ended(RQ_err_part_read_only, "Part is read-only"), 1},
     };
     for (const auto& c : cases) {
