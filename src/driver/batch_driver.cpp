@@ -59,6 +59,7 @@ constexpr int kPdmLoadFailure = -1001;
 constexpr int kNativeLoadFailure = -1002;
 constexpr int kPartListFailure = -1010;
 constexpr int kResultFileFailure = -1020;
+constexpr int kResultLineLost = -1021;
 constexpr int kOverlongPartName = -1003;
 
 constexpr std::size_t kOpeningNameSize = 516;
@@ -98,15 +99,31 @@ void log_ruler() {
     log_text(kStepRuler.text);
 }
 
-void write_load_error_line(const char* part_name) {
-    write_result_line(program_result_file, "%s;-1001;error loading part;N.N", part_name);
+// A result line that did not reach the result file is told on the console
+// and in the syslog (and in the run log, where it still takes lines).
+// The run stops there: the result file is what tells a job which parts were
+// checked and how, and one that lost a line no longer does; on a full disk
+// every later line would be lost as well. The part whose line was lost is
+// finished first (snapshot, save, close), as any other part.
+bool result_line_reached_file(bool written) {
+    if (!written) {
+        write_log(program_log_file, "\nError: Could not write result file %s\n",
+                  program_result_file);
+    }
+    return written;
+}
+
+bool write_load_error_line(const char* part_name) {
+    return result_line_reached_file(
+        write_result_line(program_result_file, "%s;-1001;error loading part;N.N", part_name) == 0);
 }
 
 // A part-list line beyond the line buffer names no part that can be opened:
 // its result line gives the name's first characters and says why.
-void write_overlong_name_line(const char* cut_name) {
-    write_result_line(program_result_file, "%s;%d;part name too long;N.N", cut_name,
-                      kOverlongPartName);
+bool write_overlong_name_line(const char* cut_name) {
+    return result_line_reached_file(write_result_line(program_result_file,
+                                                      "%s;%d;part name too long;N.N", cut_name,
+                                                      kOverlongPartName) == 0);
 }
 
 void run_snapshot_step() {
@@ -159,7 +176,8 @@ constexpr SinglePartRun kNativeSinglePart{false,
                                           kNativeLoadFailure};
 
 // Opens (outside the callback modes) and checks the single part under the
-// opening name; 0, or the run's failure code when the part cannot be opened.
+// opening name; 0, or the run's failure code when the part cannot be opened
+// or its result line is lost.
 int check_single_part_as(const SinglePartRun& run, const char* opening_name) {
     if (in_callback_mode())
         pelk_printf_nl("[%d] Start Checking part %s\n", run.start_checking_line, single_part);
@@ -171,7 +189,7 @@ int check_single_part_as(const SinglePartRun& run, const char* opening_name) {
                                       : "[%d] ###> Error loading part: %s\n",
                               run.error_loading_line, single_part);
             if (!run.pdm) print_load_failure(single_part);
-            write_load_error_line(single_part);
+            write_load_error_line(single_part);  // the run ends with the load failure
             return run.failure;
         }
     }
@@ -187,7 +205,7 @@ int check_single_part_as(const SinglePartRun& run, const char* opening_name) {
     check_one_part(single_part);
     run_snapshot_step();
     run_save_step(true, !run.pdm);
-    return 0;
+    return result_line_reached_file(last_result_line_written()) ? 0 : kResultLineLost;
 }
 
 // The single part in a product-data-management session; 0 or -1001.
@@ -228,7 +246,9 @@ bool make_opening_name(const char* line, char* opening_name, std::size_t size) {
     return true;
 }
 
-void check_list_part(const char* line) {
+// Opens and checks one part of the list; whether its result line reached
+// the result file.
+bool check_list_part(const char* line) {
     char opening_name[kOpeningNameSize];
     const bool fits = make_opening_name(line, opening_name, sizeof opening_name);
     get_current_time(start_load_part_date_time);
@@ -237,8 +257,7 @@ void check_list_part(const char* line) {
     log_start_loading(kLineListStartLoading, line);
     if (!fits || open_part(opening_name) != 0) {
         log_error_loading("[%d] ###> Error loading part: %s\n", kLineListErrorLoading, line);
-        write_load_error_line(line);
-        return;
+        return write_load_error_line(line);
     }
     write_log(program_log_file, "[%d] ###> OK loading part: %s\n", kLineListOkLoading, line);
     if (debug_trace_on == 1) {
@@ -252,6 +271,7 @@ void check_list_part(const char* line) {
     RQ_PART_close_all();
     if (debug_trace_on == 1)
         write_log(program_log_file, "[%d] done close all parts", kLineDoneCloseAll);
+    return result_line_reached_file(last_result_line_written());
 }
 
 // Reads one line of any length and keeps at most `keep` characters of it, so
@@ -298,14 +318,14 @@ int check_part_list() {
     for (std::string& part_name : lines) {
         if (!part_name.empty() && part_name.back() == '\r') part_name.pop_back();  // CR LF
         if (part_name.size() < kListLineSize) {
-            check_list_part(part_name.c_str());
+            if (!check_list_part(part_name.c_str())) return kResultLineLost;
             continue;
         }
         // A line beyond the line buffer is reported as a part that cannot be opened.
         char cut[kListLineSize];
         copy_text(cut, part_name.c_str());
         log_error_loading("[%d] ###> Error loading part: %s\n", kLineListErrorLoading, cut);
-        write_overlong_name_line(cut);
+        if (!write_overlong_name_line(cut)) return kResultLineLost;
     }
     return 0;
 }
@@ -389,9 +409,9 @@ int run_start_of_program() {
         result = cgm_import_to_part_file();
     } else {
         result = check_parts();
-        // A part that cannot be loaded, a part list that cannot be read or a
-        // result file that cannot be created ends the run at once, without
-        // the end lines.
+        // A part that cannot be loaded, a part list that cannot be read, a
+        // result file that cannot be created or a result line that is lost
+        // ends the run at once, without the end lines.
         if (result != 0) return result;
     }
 

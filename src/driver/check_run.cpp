@@ -67,10 +67,12 @@ constexpr std::size_t kMessageSize = 1024;
 // How far the last check came, so that an exception that ends it early can
 // be told and a report it did not create is not opened.
 struct CheckProgress {
-    bool running = false;         // begun and not come to its end
-    bool report_named = false;    // glob_xml_file names its report
-    bool report_created = false;  // its report file was created
-    int guard_depth = 0;          // the guards enclosing the check when it began
+    bool running = false;             // begun and not come to its end
+    bool report_named = false;        // glob_xml_file names its report
+    bool report_created = false;      // its report file was created
+    bool report_whole = false;        // ... and took every line of the report
+    bool result_line_written = true;  // its result line was not lost
+    int guard_depth = 0;              // the guards enclosing the check when it began
 };
 CheckProgress progress;
 
@@ -423,8 +425,9 @@ void write_report_sections(bool console_trace) {
 }
 
 // A report file that cannot be created (its name taken by a folder, a folder
-// that does not exist) fails the part, and no section is written into
-// nothing.
+// that does not exist) fails the part; the check goes on all the same, so that
+// the part is named, timed, saved and exported as any other, and the append
+// step drops its report lines without a word.
 bool create_report_file() {
     if (init_xml_file() == 0) {
         progress.report_created = true;
@@ -438,11 +441,25 @@ bool create_report_file() {
     return false;
 }
 
+// A report that was created but lost a line (a full disk, its folder gone)
+// fails the part as one that could not be created: told once, recorded
+// behind an earlier failure, and not opened by the post command.
+void check_report_whole() {
+    if (!progress.report_created) return;
+    progress.report_whole = !report_lost_a_line();
+    if (progress.report_whole) return;
+    char text[kMessageSize];
+    format_text(text, sizeof text, "\nError: Could not write report file %s\n", glob_xml_file);
+    tell_user(text);
+    record_first_error(kReportNotWritten, "could not write report file");
+}
+
 void write_report(bool console_trace) {
     log_trace(kLineInitXmlFile, "Info: init_xml_file");
-    if (!create_report_file()) return;
-    log_trace(kLineInitXmlFilePassed, "Info: init_xml_file --> passed");
-    if (console_trace) pelk_printf_nl("\ninit_xml_file=%s\n", glob_xml_file);
+    if (create_report_file()) {
+        log_trace(kLineInitXmlFilePassed, "Info: init_xml_file --> passed");
+        if (console_trace) pelk_printf_nl("\ninit_xml_file=%s\n", glob_xml_file);
+    }
 
     log_trace(kLineXmlHeader, "Info: write_xml_header");
     if (console_trace) pelk_printf_nl("%s", "\nInfo: write_xml_header");
@@ -459,6 +476,7 @@ void write_report(bool console_trace) {
     log_text("\nInfo: write_xml_end Section");
     write_xml_end();
     log_text("\nInfo: write_xml_end Section --> passed");
+    check_report_whole();
 }
 
 }  // namespace
@@ -483,6 +501,14 @@ void report_check_ended_early(const char* entry, const char* description, int ca
 
 bool last_report_created() {
     return progress.report_created;
+}
+
+bool last_report_whole() {
+    return progress.report_whole;
+}
+
+bool last_result_line_written() {
+    return progress.result_line_written;
 }
 
 void reset_check_progress() {
@@ -523,7 +549,9 @@ int run_updates() {
 
 int check_one_part(const char* part_name) {
     const char* caller_name = part_name != nullptr ? part_name : "";
-    progress = CheckProgress{true, false, false, guard_depth};
+    progress = CheckProgress{};
+    progress.running = true;
+    progress.guard_depth = guard_depth;
 
     get_current_time(end_load_part_date_time);
     ask_memory_status(end_load_part_memory, sizeof end_load_part_memory);
@@ -606,8 +634,9 @@ int check_one_part(const char* part_name) {
 
     pelk_printf_nl("\n[%d] resultfile=%s   %s;%d;%s;%s", kLineResultFile, program_result_file,
                    caller_name, code, message, glob_xml_file);
-    write_result_line(program_result_file, "%s;%d;%s;%s", caller_name, code, message,
-                      glob_xml_file);
+    progress.result_line_written =
+        write_result_line(program_result_file, "%s;%d;%s;%s", caller_name, code, message,
+                          glob_xml_file) == 0;
 
     log_time_stamp("Finished checking at ");
     log_check_rule();

@@ -4,6 +4,8 @@
 
 // The first-error code of a part whose report file cannot be created.
 inline constexpr int kReportNotCreated = -1004;
+// The first-error code of a part whose report was created but lost a line.
+inline constexpr int kReportNotWritten = -1005;
 
 // Checks the host's work part; part_name is the name the caller knows it by and
 // goes only into the result line. Returns the part's first-error code.
@@ -23,5 +25,10 @@ inline int guard_depth = 0;
 void report_check_ended_early(const char* entry, const char* description, int catching_depth);
 // Whether the last check created its report file (false before any check).
 bool last_report_created();
+// Whether it also took every line of the report.
+bool last_report_whole();
+// Whether the last check's result line reached the result file (true when
+// none is named).
+bool last_result_line_written();
 // No check has run (the start state).
 void reset_check_progress();

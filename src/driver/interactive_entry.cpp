@@ -76,8 +76,8 @@ void trace_interactive_settings(const char* post_command) {
 
 // Opens the report with the post command. The report name is one quoted
 // word, so a name with blanks or shell characters runs nothing else. A
-// command too long for its buffer, or a check that named or created no
-// report (the check told the user why), runs nothing.
+// command too long for its buffer, or a check that named, created or wrote
+// no whole report (the check told the user why), runs nothing.
 void run_post_command(const char* post_command) {
     if (std::strlen(post_command) >= kPostCommandSize) {
         pelk_syslog_printf("KVTX_POSTCOMMAND not run: the command is longer than %d\n",
@@ -86,6 +86,11 @@ void run_post_command(const char* post_command) {
     }
     if (glob_xml_file[0] == '\0' || !last_report_created()) {
         pelk_syslog_printf("KVTX_POSTCOMMAND not run: no report was written\n");
+        return;
+    }
+    if (!last_report_whole()) {
+        pelk_syslog_printf("KVTX_POSTCOMMAND not run: the report %s is incomplete\n",
+                           glob_xml_file);
         return;
     }
     char command_line[kCommandLineSize];

@@ -29,6 +29,8 @@ constexpr std::size_t kLongestLineSize = 10000;  // one line of the XML report
 constexpr std::size_t kCtimeSize = 64;
 constexpr const char kSyslogTag[] = "+++KavoTalvex";
 
+bool report_line_lost = false;  // a line of the report glob_xml_file names was lost
+
 // The C library's ctime text of now, with its own trailing newline.
 void current_ctime(char (&out)[kCtimeSize]) {
     std::time_t now = std::time(nullptr);
@@ -43,6 +45,31 @@ void keep_line_end(char* message, std::size_t length, const char* format) {
     if (format_length == 0 || format[format_length - 1] != '\n') return;
     message[length - 1] = '\n';
 }
+
+// Closes the file; whether everything written reached it.
+bool closed_whole(std::FILE* file, bool written) {
+    return std::fclose(file) == 0 && written;
+}
+
+// A report line that was lost marks the report; returns the code.
+int note_lost_line(const char* file_name, int code) {
+    if (std::strcmp(file_name, glob_xml_file) == 0) report_line_lost = true;
+    return code;
+}
+
+// The run log whose loss of lines was told: once per run log, until it is
+// created again.
+char lost_run_log[sizeof log_file_in_use] = "";
+
+#ifndef KAVOTALVEX_PLUGIN
+// A run log that lost a line is told once, on the console and in the syslog;
+// the run goes on.
+void tell_lost_run_log(const char* log_file) {
+    if (std::strcmp(lost_run_log, log_file) == 0) return;
+    copy_text(lost_run_log, log_file);
+    write_log("", "\nError: Could not write run log %s\n", log_file);
+}
+#endif
 
 }  // namespace
 
@@ -65,7 +92,8 @@ void log_time_stamp(const char* label) {
 
 // A name longer than log_file_in_use holds is refused: a cut name would make
 // the check utilities log to another file. Builds without a run log create
-// none and log to the syslog only.
+// none and log to the syslog only. A head line that does not reach the file
+// (a full disk) fails the creation as a file that does not open does.
 int init_program_log_file(const char* name) {
     char now[kCtimeSize];
     current_ctime(now);
@@ -74,11 +102,13 @@ int init_program_log_file(const char* name) {
     if (name == nullptr || std::strlen(name) >= sizeof log_file_in_use) return -1;
     std::FILE* file = std::fopen(name, "w");
     if (file == nullptr) return -1;
+    bool written = std::fprintf(file, "Init Logfile at %s\n", now) >= 0;
+    written = std::fprintf(file, "KavoTalvex Release: %s %s %s \n", program_name, program_release,
+                           build_date_time) >= 0 &&
+              written;
+    if (!closed_whole(file, written)) return -1;
     copy_text(log_file_in_use, name);
-    std::fprintf(file, "Init Logfile at %s\n", now);
-    std::fprintf(file, "KavoTalvex Release: %s %s %s \n", program_name, program_release,
-                 build_date_time);
-    std::fclose(file);
+    lost_run_log[0] = '\0';
     return 0;
 }
 
@@ -86,23 +116,33 @@ int init_program_result_file() {
     if (program_result_file[0] == '\0') return 0;
     std::FILE* file = std::fopen(program_result_file, "w");
     if (file == nullptr) return -1;
-    std::fputs("ObjectCLI;ResultCode;ResultMsg;xml_filename\n", file);
-    std::fclose(file);
-    return 0;
+    const bool written = std::fputs("ObjectCLI;ResultCode;ResultMsg;xml_filename\n", file) >= 0;
+    return closed_whole(file, written) ? 0 : -1;
 }
 
+// The stream's buffer holds a whole line, so a line's bytes mostly leave at
+// the close: its result counts as much as the writes'. No call is added per
+// line.
 int append_line_to_file(const char* file_name, const char* text) {
-    if (file_name == nullptr || file_name[0] == '\0') return -1;
+    if (file_name == nullptr || file_name[0] == '\0') return kLineNotOpened;
     std::FILE* file = std::fopen(file_name, "a");
-    if (file == nullptr) return -1;
+    if (file == nullptr) return note_lost_line(file_name, kLineNotOpened);
     // A buffer of our own: the stream asks no heap block and no file status,
     // and a line of the report goes out with its newline in one write.
     char buffer[kLongestLineSize + 1];
     std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
-    std::fputs(text != nullptr ? text : "", file);
-    std::fputc('\n', file);
-    std::fclose(file);
+    bool written = std::fputs(text != nullptr ? text : "", file) >= 0;
+    written = std::fputc('\n', file) != EOF && written;
+    if (!closed_whole(file, written)) return note_lost_line(file_name, kLineNotWritten);
     return 0;
+}
+
+bool report_lost_a_line() {
+    return report_line_lost;
+}
+
+void forget_lost_report_lines() {
+    report_line_lost = false;
 }
 
 int append_formatted_line(const char* file_name, std::size_t line_size, const char* format,
@@ -127,14 +167,19 @@ int write_log(const char* log_file, const char* format, ...) {
     va_end(args);
     keep_line_end(message, length, format);
 #ifndef KAVOTALVEX_PLUGIN
+    bool lost = false;
     if (host_release().run_log) {
-        if (log_file != nullptr && log_file[0] != '\0') append_line_to_file(log_file, message);
+        lost = log_file != nullptr && log_file[0] != '\0' &&
+               append_line_to_file(log_file, message) != 0;
         std::fputs(message, stdout);
     }
 #endif
     char stamp[STAMP_BUFSIZE];
     get_current_time(stamp);
     pelk_syslog_printf("\n%s [%s]: %s\n", kSyslogTag, stamp, message);
+#ifndef KAVOTALVEX_PLUGIN
+    if (lost) tell_lost_run_log(log_file);
+#endif
     return 0;
 }
 
@@ -149,9 +194,9 @@ int write_result_line(const char* file_name, const char* format, ...) {
     va_start(args, format);
     format_text_v(line, sizeof line, format, args);
     va_end(args);
-    append_line_to_file(file_name, line);
+    const int appended = append_line_to_file(file_name, line);
     if (host_release().echo_result_line) std::printf("\n%s", line);
-    return 0;
+    return appended;
 }
 
 int check_rq_result(int code, int source_line, const char* source_file) {
@@ -221,6 +266,8 @@ int set_save_work_part_mode() {
 
 void reset_run_log_state() {
     log_file_in_use[0] = '\0';
+    lost_run_log[0] = '\0';
+    report_line_lost = false;
     reset_result_status();
     trace_release_label[0] = '\0';
     mass_props_accuracy = 0.99;

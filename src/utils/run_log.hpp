@@ -20,17 +20,29 @@ void get_current_time(char (&out)[N]) {
     get_current_time(out, N);
 }
 void log_time_stamp(const char* label);
+// 0, or -1 when the file cannot be created or its head lines do not reach it.
 int init_program_log_file(const char* name);
 int init_program_result_file();
+// Codes of append_line_to_file besides 0.
+inline constexpr int kLineNotOpened = -1;   // no name, or the file does not open
+inline constexpr int kLineNotWritten = -2;  // opened, but the line did not reach it whole
 int append_line_to_file(const char* file_name, const char* text);
+// Whether a line appended to the report that glob_xml_file names was lost
+// since forget_lost_report_lines (init_xml_file calls it).
+bool report_lost_a_line();
+void forget_lost_report_lines();
 // Formats one line, cut to line_size - 1 characters (at most 9,999), and
 // appends it with append_line_to_file.
 int append_formatted_line(const char* file_name, std::size_t line_size, const char* format,
                           std::va_list args) __attribute__((format(printf, 3, 0)));
+// A named run log that stops taking lines is told once (console, syslog)
+// until it is created again.
 int write_log(const char* log_file, const char* format, ...) KVTX_PRINTF_FORMAT(2);
 // Logs a text as it stands, never as a format, to the run log of the run
 // (program_log_file) through write_log.
 int log_text(const char* text);
+// 0 when the line reached the file or no file is named, else the code of
+// append_line_to_file.
 int write_result_line(const char* file_name, const char* format, ...) KVTX_PRINTF_FORMAT(2);
 int check_rq_result(int code, int source_line, const char* source_file);
 int reset_result_status();

@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -143,6 +146,34 @@ inline std::string fresh_folder(const std::string& name) {
     std::filesystem::create_directories(folder);
     TestFolderCleanup::remember(folder);
     return folder.string();
+}
+
+// The process's file-size limit, lowered to `bytes` for the object's life: a
+// write past it fails (SIGXFSZ is ignored meanwhile), as on a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) : old_handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*old_handler_)(int);
+};
+
+// A link at `link` to the device that takes no byte (a full disk).
+inline void link_to_full_disk(const std::string& link) {
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink("/dev/full", link);
 }
 
 // The CGM import mode's settings: the template, the new part, the two files

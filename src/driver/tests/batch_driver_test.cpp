@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "common/run_settings.hpp"
 #include "common/text_buffer.hpp"
@@ -50,6 +51,33 @@ TEST_F(BatchDriverTest, ResultFileThatCannotBeCreatedEndsTheRunBeforeAnyPart) {
         EXPECT_NE(console.find(error), std::string::npos) << console;
 #endif
         EXPECT_FALSE(kvtx_test::file_exists(folder_ + "/cover.xml"));
+    }
+}
+
+// A single part's result line that the result file does not take (it may
+// hold its head line and no byte more) is told and ends the run with its own
+// code; a part that cannot be opened keeps its load failure's code.
+TEST_F(BatchDriverTest, LostResultLineOfTheSinglePartEndsTheRun) {
+    const std::string result = folder_ + "/result.csv";
+    const std::string samples = std::string(KVTX_SOURCE_DIR) + "/samples/parts/";
+    for (const auto& [part, code] :
+         {std::pair{samples + "cover.prt", -1021}, std::pair{samples + "none.prt", -1002}}) {
+        SCOPED_TRACE(part);
+        copy_text(program_result_file, result.c_str());
+        copy_text(single_part, part.c_str());
+        standin::clear_records();
+        testing::internal::CaptureStdout();
+        {
+            const kvtx_test::FileSizeLimit limit(44);
+            EXPECT_EQ(run_start_of_program(), code);
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(kvtx_test::read_file(result), "ObjectCLI;ResultCode;ResultMsg;xml_filename\n");
+        const std::string logged = kvtx_test::logged_text();
+        EXPECT_NE(logged.find("Error: Could not write result file " + result + "\n"),
+                  std::string::npos)
+            << logged;
+        EXPECT_EQ(kvtx_test::syslog_text().find("######## End of"), std::string::npos);
     }
 }
 

@@ -95,8 +95,9 @@ TEST_F(CheckRunTest, CgmFilesKeepThePartPrefixWhenTheReportHasNoName) {
 
 // A report file that cannot be created (its name taken by a folder, an output
 // folder that does not exist) fails the part with a code of its own, in the
-// builds with and without callback modes: the user is told, no section is
-// written and the result line carries the code, not 0 and OK.
+// builds with and without callback modes: the user is told once, in place of
+// the passed line, the check goes on with every section (their lines dropped
+// without a word) and the result line carries the code, not 0 and OK.
 TEST_F(CheckRunTest, ReportFileThatCannotBeCreatedFailsThePart) {
     const std::string result = folder_ + "/result.txt";
     const struct {
@@ -127,11 +128,65 @@ TEST_F(CheckRunTest, ReportFileThatCannotBeCreatedFailsThePart) {
         EXPECT_NE(log.find(error), std::string::npos) << log;
         EXPECT_NE(printed.find(error), std::string::npos) << printed;
         EXPECT_EQ(log.find("init_xml_file --> passed"), std::string::npos) << log;
-        EXPECT_EQ(log.find("Section"), std::string::npos) << log;
+        EXPECT_NE(log.find("Info: write_xml_end Section --> passed"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Error:"), log.rfind("Error:")) << log;
         EXPECT_EQ(kvtx_test::read_file(result),
                   "cr1.prt;-1004;could not create report file;" + report + "\n");
         EXPECT_FALSE(last_report_created());
     }
+}
+
+// How the report's file fails decides the part's code, unless an earlier
+// failure (an update refused with 646) came first; a report that lost a line,
+// also one of its closing section, is told once and is not whole.
+TEST_F(CheckRunTest, ReportThatLosesLinesFailsThePartBehindEarlierFailures) {
+    enum class File { written, full_disk, closing_cut, folder_in_the_way };
+    const struct {
+        HostRelease release;
+        File file;
+        bool failed_update;
+        int code;
+        const char* told;  // the error told, "" for none
+    } cases[] = {
+        {HostRelease::CR2212, File::written, false, 0, ""},
+        {HostRelease::CR2212, File::full_disk, false, kReportNotWritten, "write"},
+        {HostRelease::R7_5, File::full_disk, false, kReportNotWritten, "write"},
+        {HostRelease::CR2212, File::closing_cut, false, kReportNotWritten, "write"},
+        {HostRelease::CR2212, File::full_disk, true, 646, "write"},
+        {HostRelease::CR2212, File::folder_in_the_way, true, 646, "create"},
+        {HostRelease::R7_5, File::folder_in_the_way, true, 646, "create"},
+        {HostRelease::CR2212, File::written, false, 0, ""},
+    };
+    const std::string report = folder_ + "/cr1.xml";
+    copy_text(global_outdir, (folder_ + "/").c_str());
+    testing::internal::CaptureStdout();
+    check_one_part("cr1.prt");
+    const auto whole_size = std::filesystem::file_size(report);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.file)) + " " + host_release().name);
+        standin::clear_records();
+        standin::clear_faults();
+        select_host_release(c.release);
+        std::filesystem::remove_all(report);
+        if (c.file == File::full_disk) kvtx_test::link_to_full_disk(report);
+        if (c.file == File::folder_in_the_way) std::filesystem::create_directories(report);
+        update_all_features = c.failed_update ? 1 : 0;
+        if (c.failed_update) standin::set_fault("RQ_MODL_set_update_fail_option", 646);
+        {
+            // The closing section is the last 200 bytes or more.
+            const kvtx_test::FileSizeLimit limit(c.file == File::closing_cut ? whole_size - 30
+                                                                             : RLIM_INFINITY);
+            EXPECT_EQ(check_one_part("cr1.prt"), c.code);
+        }
+        const std::string told = kvtx_test::logged_text();
+        const std::string error = std::string("Error: Could not ") + c.told + " report file ";
+        EXPECT_EQ(told.find("Error: Could not"),
+                  c.told[0] != '\0' ? told.find(error) : std::string::npos)
+            << told;
+        EXPECT_EQ(told.find("Error: Could not"), told.rfind("Error: Could not")) << told;
+        EXPECT_EQ(last_report_whole(), c.code == 0);
+    }
+    testing::internal::GetCapturedStdout();
 }
 
 }  // namespace

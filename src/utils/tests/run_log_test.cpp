@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -210,7 +211,66 @@ TEST_F(RunLogTest, ResultFileHeaderAndLines) {
 
     copy_text(program_result_file, "/nonexistent-folder/result.csv");
     EXPECT_EQ(init_program_result_file(), -1);
-    EXPECT_EQ(write_result_line(program_result_file, "x"), 0);  // dropped
+    EXPECT_EQ(write_result_line(program_result_file, "x"), kLineNotOpened);  // dropped
+}
+
+// 0 for a line that reached the file whole, -1 for a file that does not open,
+// -2 for one that took the line not or only in part: at the file-size limit
+// and one byte past it.
+TEST_F(RunLogTest, AppendTellsAnOpenFromAWriteFailure) {
+    const std::string folder = kvtx_test::fresh_folder("runlog_append_codes");
+    const std::string full = folder + "/full";
+    kvtx_test::link_to_full_disk(full);
+    const std::string at_limit = folder + "/at_limit.txt";
+    const std::string past_limit = folder + "/past_limit.txt";
+    const std::string limit_text(63, 'x');  // 64 bytes with its newline
+    const std::string past_text(64, 'x');
+    const std::string long_text(25000, 'x');
+    const struct {
+        std::string file;
+        const char* text;
+        int code;
+    } cases[] = {
+        {folder, "x", kLineNotOpened},    {folder + "/no/such.txt", "x", kLineNotOpened},
+        {full, "x", kLineNotWritten},     {full, long_text.c_str(), kLineNotWritten},
+        {full, nullptr, kLineNotWritten}, {at_limit, limit_text.c_str(), 0},
+        {at_limit, "", kLineNotWritten},  {past_limit, past_text.c_str(), kLineNotWritten},
+    };
+    const kvtx_test::FileSizeLimit limit(64);
+    for (const auto& c : cases) {
+        EXPECT_EQ(append_line_to_file(c.file.c_str(), c.text), c.code)
+            << c.file << " " << (c.text != nullptr ? std::strlen(c.text) : 0);
+    }
+    EXPECT_EQ(kvtx_test::read_file(at_limit), limit_text + "\n");
+}
+
+// A run log that stops taking lines is told once on the console and in the
+// syslog, and again only after it was created anew; the run goes on. The
+// plug-in writes no run-log lines, so it has nothing to tell.
+TEST_F(RunLogTest, RunLogThatStopsTakingLinesIsToldOnce) {
+    const std::string log = kvtx_test::fresh_folder("runlog_lost") + "/run.log";
+    const std::string told = "\nError: Could not write run log " + log + "\n";
+    CaptureStdout();
+    std::vector<std::string> expected;
+    for (const char* round : {"first", "second"}) {
+        std::filesystem::remove(log);
+        ASSERT_EQ(init_program_log_file(log.c_str()), 0);
+        kvtx_test::link_to_full_disk(log);
+        write_log(log_file_in_use, "%s one", round);
+        write_log(log_file_in_use, "%s two", round);
+        expected.push_back(std::string(round) + " one");
+#ifndef KAVOTALVEX_PLUGIN
+        expected.push_back(told);
+#endif
+        expected.push_back(std::string(round) + " two");
+    }
+    const std::string console = GetCapturedStdout();
+    EXPECT_EQ(logged_messages(), expected);
+#ifdef KAVOTALVEX_PLUGIN
+    EXPECT_EQ(console, "");
+#else
+    EXPECT_EQ(console, "first one" + told + "first twosecond one" + told + "second two");
+#endif
 }
 
 // Each line is appended whole with its newline, also one longer than the

@@ -84,4 +84,23 @@ for report in out/*.xml out/*.log; do
 done
 ls out >plugin_reports.txt
 compare_golden plugin_reports.txt plugin_reports.txt
+
+# The builds for hosts 4 to 7.5 with the report on a full disk: the listing
+# tells it, the result reads -1005 and the post command opens nothing.
+case "$RELEASE" in
+    4 | 5 | 6 | 7 | 7.5)
+        mkdir full && ln -s /dev/full full/annotations.xml
+        cat >full.script <<SCRIPT
+load plugin/libtalvex_intern.so
+set KVTX_outdir full/
+set KVTX_POSTCOMMAND touch opened
+open samples/parts/annotations.prt
+usr
+unload
+SCRIPT
+        run_host_script full.script
+        compare_golden listing.txt plugin_full_disk_listing.txt
+        expect_missing opened
+        ;;
+esac
 finish
