@@ -198,6 +198,9 @@ int run_batch_driver(const char* start_text) {
                   program_release, build_date_time, start_text);
         result = kGeneralFault;
     }
+    // The run log lost lines (told once when it began to): the run went on
+    // to its end, but it must not read as one that lost nothing.
+    if (result == 0 && run_log_lost_lines()) result = kExitRunLogLinesLost;
     RQ_terminate();
     return result;
 }

@@ -10,6 +10,8 @@ int kavotalvex_main(int argc, char** argv);
 // code is a multiple of 256 (a host code such as 256 or 512) would read as
 // success: it ends with kExitLowByteZero instead. Every other code is kept.
 inline constexpr int kExitLowByteZero = 125;
+// A run that went on to its end after its run log stopped taking lines.
+inline constexpr int kExitRunLogLinesLost = -1022;
 int shell_exit_status(int code);
 
 // Steps of the run, each returning 0 to go on or the exit code.

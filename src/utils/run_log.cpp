@@ -29,7 +29,8 @@ constexpr std::size_t kLongestLineSize = 10000;  // one line of the XML report
 constexpr std::size_t kCtimeSize = 64;
 constexpr const char kSyslogTag[] = "+++KavoTalvex";
 
-bool report_line_lost = false;  // a line of the report glob_xml_file names was lost
+bool report_line_lost = false;   // a line of the report glob_xml_file names was lost
+bool run_log_line_lost = false;  // a line of a named run log was lost
 
 // The C library's ctime text of now, with its own trailing newline.
 void current_ctime(char (&out)[kCtimeSize]) {
@@ -65,6 +66,7 @@ char lost_run_log[sizeof log_file_in_use] = "";
 // A run log that lost a line is told once, on the console and in the syslog;
 // the run goes on.
 void tell_lost_run_log(const char* log_file) {
+    run_log_line_lost = true;
     if (std::strcmp(lost_run_log, log_file) == 0) return;
     copy_text(lost_run_log, log_file);
     write_log("", "\nError: Could not write run log %s\n", log_file);
@@ -183,6 +185,10 @@ int write_log(const char* log_file, const char* format, ...) {
     return 0;
 }
 
+bool run_log_lost_lines() {
+    return run_log_line_lost;
+}
+
 int log_text(const char* text) {
     return write_log(program_log_file, "%s", text);
 }
@@ -268,6 +274,7 @@ void reset_run_log_state() {
     log_file_in_use[0] = '\0';
     lost_run_log[0] = '\0';
     report_line_lost = false;
+    run_log_line_lost = false;
     reset_result_status();
     trace_release_label[0] = '\0';
     mass_props_accuracy = 0.99;

@@ -99,7 +99,7 @@ for second in missing bracket too_long; do
 done
 
 # A run log that stops taking lines (files up to 8 KB; each report fits) is
-# told once, and the run goes on to its end.
+# told once, and the run goes on to its end, where it exits with -1022.
 printf 'data/bracket.prt\n%.0s' 1 2 3 4 5 >five_parts.txt
 rm -rf out && mkdir out
 set +e
@@ -107,7 +107,7 @@ set +e
     -log=limited.log -result=five_result.txt) | cat >stdout.txt
 EXIT_CODE=${PIPESTATUS[0]}
 set -e
-expect_exit 0
+expect_exit -1022
 # Where the log is cut hangs on the width of its memory figures: the tell is
 # counted, and the rest compared.
 [ "$(grep -c 'Error: Could not write run log limited.log' stdout.txt)" = 1 ] ||

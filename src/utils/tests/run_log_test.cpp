@@ -252,6 +252,7 @@ TEST_F(RunLogTest, RunLogThatStopsTakingLinesIsToldOnce) {
     const std::string told = "\nError: Could not write run log " + log + "\n";
     CaptureStdout();
     std::vector<std::string> expected;
+    EXPECT_FALSE(run_log_lost_lines());
     for (const char* round : {"first", "second"}) {
         std::filesystem::remove(log);
         ASSERT_EQ(init_program_log_file(log.c_str()), 0);
@@ -266,9 +267,12 @@ TEST_F(RunLogTest, RunLogThatStopsTakingLinesIsToldOnce) {
     }
     const std::string console = GetCapturedStdout();
     EXPECT_EQ(logged_messages(), expected);
+    // The plug-in writes no run-log lines, so it loses none.
 #ifdef KAVOTALVEX_PLUGIN
+    EXPECT_FALSE(run_log_lost_lines());
     EXPECT_EQ(console, "");
 #else
+    EXPECT_TRUE(run_log_lost_lines());
     EXPECT_EQ(console, "first one" + told + "first twosecond one" + told + "second two");
 #endif
 }
