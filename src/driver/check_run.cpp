@@ -68,7 +68,6 @@ constexpr std::size_t kMessageSize = 1024;
 // be told and a report it did not create is not opened.
 struct CheckProgress {
     bool running = false;             // begun and not come to its end
-    bool report_named = false;        // glob_xml_file names its report
     bool report_created = false;      // its report file was created
     bool report_whole = false;        // ... and took every line of the report
     bool result_line_written = true;  // its result line was not lost
@@ -484,7 +483,8 @@ void write_report(bool console_trace) {
 void report_check_ended_early(const char* entry, const char* description, int catching_depth) {
     if (!progress.running || catching_depth > progress.guard_depth) return;
     progress.running = false;
-    const bool named = progress.report_named && glob_xml_file[0] != '\0';
+    // A report its check did not create (yet) is no report at all.
+    const bool named = progress.report_created && glob_xml_file[0] != '\0';
     char text[kMessageSize];
     if (named) {
         format_text(text, sizeof text,
@@ -593,7 +593,6 @@ int check_one_part(const char* part_name) {
     }
 
     copy_text(glob_xml_file, names.full_name);
-    progress.report_named = true;
     log_trace(kLineGlobXmlFile, "Info: glob_xml_file = %s", glob_xml_file);
     // A part whose report cannot be named gets no report, and its result
     // line must not read "OK".

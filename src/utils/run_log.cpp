@@ -7,6 +7,11 @@
 #include "common/text_buffer.hpp"
 #include "pelk/pelk_general_util.hpp"
 
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +36,11 @@ constexpr const char kSyslogTag[] = "+++KavoTalvex";
 
 bool report_line_lost = false;   // a line of the report glob_xml_file names was lost
 bool run_log_line_lost = false;  // a line of a named run log was lost
+
+// The outputs whose init steps created them with their head lines: the
+// report (also when its creation failed), and the result file.
+char started_report[1024] = "";
+char created_result_file[1024] = "";
 
 // The C library's ctime text of now, with its own trailing newline.
 void current_ctime(char (&out)[kCtimeSize]) {
@@ -115,27 +125,58 @@ int init_program_log_file(const char* name) {
 }
 
 int init_program_result_file() {
+    created_result_file[0] = '\0';
     if (program_result_file[0] == '\0') return 0;
     std::FILE* file = std::fopen(program_result_file, "w");
     if (file == nullptr) return -1;
     const bool written = std::fputs("ObjectCLI;ResultCode;ResultMsg;xml_filename\n", file) >= 0;
-    return closed_whole(file, written) ? 0 : -1;
+    if (!closed_whole(file, written)) return -1;
+    copy_text(created_result_file, program_result_file);
+    return 0;
 }
 
-// The stream's buffer holds a whole line, so a line's bytes mostly leave at
-// the close: its result counts as much as the writes'. No call is added per
-// line.
+namespace {
+
+// Writes the line and its newline in as few calls as the file takes them;
+// whether every byte went out (a full disk or a file-size limit stops it).
+bool write_line_whole(int fd, const char* text) {
+    iovec parts[2] = {{const_cast<char*>(text), std::strlen(text)}, {const_cast<char*>("\n"), 1}};
+    iovec* part = parts;
+    int count = 2;
+    while (count > 0) {
+        const ssize_t sent = ::writev(fd, part, count);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        for (auto left = static_cast<std::size_t>(sent); left > 0 && count > 0;) {
+            const std::size_t taken = left < part->iov_len ? left : part->iov_len;
+            part->iov_base = static_cast<char*>(part->iov_base) + taken;
+            part->iov_len -= taken;
+            left -= taken;
+            if (part->iov_len == 0) ++part, --count;
+        }
+    }
+    return true;
+}
+
+// A file that its init step created with its head lines (the report, the
+// run log, the result file) is not created again when it is missing: its
+// folder went away or was replaced, and a file without its head would read
+// as whole. The line is lost then, as with a file that does not open.
+bool created_by_its_init(const char* file_name) {
+    return std::strcmp(file_name, started_report) == 0 ||
+           std::strcmp(file_name, log_file_in_use) == 0 ||
+           std::strcmp(file_name, created_result_file) == 0;
+}
+
+}  // namespace
+
 int append_line_to_file(const char* file_name, const char* text) {
     if (file_name == nullptr || file_name[0] == '\0') return kLineNotOpened;
-    std::FILE* file = std::fopen(file_name, "a");
-    if (file == nullptr) return note_lost_line(file_name, kLineNotOpened);
-    // A buffer of our own: the stream asks no heap block and no file status,
-    // and a line of the report goes out with its newline in one write.
-    char buffer[kLongestLineSize + 1];
-    std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
-    bool written = std::fputs(text != nullptr ? text : "", file) >= 0;
-    written = std::fputc('\n', file) != EOF && written;
-    if (!closed_whole(file, written)) return note_lost_line(file_name, kLineNotWritten);
+    const int flags = created_by_its_init(file_name) ? 0 : O_CREAT;
+    const int fd = ::open(file_name, O_WRONLY | O_APPEND | O_CLOEXEC | flags, 0666);
+    if (fd < 0) return note_lost_line(file_name, kLineNotOpened);
+    const bool written = write_line_whole(fd, text != nullptr ? text : "");
+    if (::close(fd) != 0 || !written) return note_lost_line(file_name, kLineNotWritten);
     return 0;
 }
 
@@ -143,8 +184,9 @@ bool report_lost_a_line() {
     return report_line_lost;
 }
 
-void forget_lost_report_lines() {
+void start_report_lines(const char* report_name) {
     report_line_lost = false;
+    copy_text(started_report, report_name != nullptr ? report_name : "");
 }
 
 int append_formatted_line(const char* file_name, std::size_t line_size, const char* format,
@@ -275,6 +317,8 @@ void reset_run_log_state() {
     lost_run_log[0] = '\0';
     report_line_lost = false;
     run_log_line_lost = false;
+    started_report[0] = '\0';
+    created_result_file[0] = '\0';
     reset_result_status();
     trace_release_label[0] = '\0';
     mass_props_accuracy = 0.99;

@@ -28,9 +28,11 @@ inline constexpr int kLineNotOpened = -1;   // no name, or the file does not ope
 inline constexpr int kLineNotWritten = -2;  // opened, but the line did not reach it whole
 int append_line_to_file(const char* file_name, const char* text);
 // Whether a line appended to the report that glob_xml_file names was lost
-// since forget_lost_report_lines (init_xml_file calls it).
+// since start_report_lines.
 bool report_lost_a_line();
-void forget_lost_report_lines();
+// A new report (init_xml_file): no line lost yet, and its lines are appended
+// to the file its init created, never to one they would create.
+void start_report_lines(const char* report_name);
 // Formats one line, cut to line_size - 1 characters (at most 9,999), and
 // appends it with append_line_to_file.
 int append_formatted_line(const char* file_name, std::size_t line_size, const char* format,

@@ -97,7 +97,7 @@ void write_element_line(const char* file_name, const char* indent, const char* e
 
 // A new report has lost no line yet.
 int init_xml_file() {
-    forget_lost_report_lines();
+    start_report_lines(glob_xml_file);
     std::FILE* file = std::fopen(glob_xml_file, "w");
     if (file == nullptr) return -1;
     std::fclose(file);

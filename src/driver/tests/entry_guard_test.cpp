@@ -70,8 +70,9 @@ TEST_F(EntryGuardTest, OnlyTheGuardAroundTheCheckTellsThatItEndedEarly) {
     const struct {
         const char* what;
         const char* faults;
-        bool ended_later;  // the guard around the check catches after the nested one
-        std::string told;  // empty: nothing
+        bool ended_later;          // the guard around the check catches after the nested one
+        std::string told;          // empty: nothing
+        std::string outdir = "/";  // below the test's folder
     } cases[] = {
         {"nested only", "[]", false, ""},
         {"nested, then the check ends", "[]", true,
@@ -82,10 +83,13 @@ TEST_F(EntryGuardTest, OnlyTheGuardAroundTheCheckTellsThatItEndedEarly) {
          R"([{"call": "uc4574", "code": 77},
              {"call": "BasePart::Expressions", "code": 4711, "exception": "other"}])",
          false, early + expressions + "no report was written\n"},
+        {"the check whose report could not be created ends", thrown_in_check, false,
+         early + expressions + "no report was written\n", "/missing/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         open_part();
+        copy_text(global_outdir, (folder_ + c.outdir).c_str());
         standin::load_faults(nlohmann::json::parse(c.faults));
         bool nested_caught = false;
         during_check = [&] {
@@ -103,7 +107,9 @@ TEST_F(EntryGuardTest, OnlyTheGuardAroundTheCheckTellsThatItEndedEarly) {
 
         const std::string log = kvtx_test::logged_text();
         EXPECT_EQ(count_of(log, "the check ended early"), c.told.empty() ? 0U : 1U) << log;
-        if (!c.told.empty()) EXPECT_NE(log.find(c.told), std::string::npos) << log;
+        if (!c.told.empty()) {
+            EXPECT_NE(log.find(c.told), std::string::npos) << log;
+        }
         const bool thrown = std::string(c.faults) != "[]";
         EXPECT_EQ(whole, !thrown);
         EXPECT_EQ(nested_caught, !thrown);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/run_settings.hpp"
 #include "common/text_buffer.hpp"
+#include "utils/xml_writer.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -242,6 +244,34 @@ TEST_F(RunLogTest, AppendTellsAnOpenFromAWriteFailure) {
             << c.file << " " << (c.text != nullptr ? std::strlen(c.text) : 0);
     }
     EXPECT_EQ(kvtx_test::read_file(at_limit), limit_text + "\n");
+}
+
+// A report, run log or result file whose folder was replaced after its init
+// step created it is not created again without its head: the line is lost,
+// and the report is marked. A file no init step created is still created.
+TEST_F(RunLogTest, OutputsWhoseFolderWasReplacedAreNotCreatedAgain) {
+    const std::string folder = kvtx_test::fresh_folder("runlog_replaced");
+    const std::string outputs = folder + "/out";
+    const std::string report = outputs + "/part.xml";
+    const std::string log = outputs + "/run.log";
+    const std::string result = outputs + "/result.csv";
+    std::filesystem::create_directory(outputs);
+    copy_text(glob_xml_file, report.c_str());
+    copy_text(program_result_file, result.c_str());
+    ASSERT_EQ(init_xml_file(), 0);
+    ASSERT_EQ(init_program_log_file(log.c_str()), 0);
+    ASSERT_EQ(init_program_result_file(), 0);
+    EXPECT_FALSE(report_lost_a_line());
+    std::filesystem::rename(outputs, folder + "/gone");
+    std::filesystem::create_directory(outputs);
+    for (const std::string& name : {report, log, result}) {
+        EXPECT_EQ(append_line_to_file(name.c_str(), "line"), kLineNotOpened) << name;
+        EXPECT_FALSE(std::filesystem::exists(name)) << name;
+    }
+    EXPECT_TRUE(report_lost_a_line());
+    const std::string other = outputs + "/other.txt";
+    EXPECT_EQ(append_line_to_file(other.c_str(), "line"), 0);
+    EXPECT_EQ(kvtx_test::read_file(other), "line\n");
 }
 
 // A run log that stops taking lines is told once on the console and in the
