@@ -1,16 +1,18 @@
 // The floor of a report: its lines appended to a fresh file one
-// open-append-close each, as the report writers append them (stdio with a
-// line buffer of the caller's: open, one write, close). Prints the
-// seconds taken and the number of lines.
+// open-append-close each, as the report writers append them (open, one
+// gathered write of the line and its newline, close). Prints the seconds
+// taken and the number of lines.
 //
 //   kvtx_scale_floor <report> <scratch file>
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
-
-constexpr std::size_t kLineBufferSize = 10001;  // the longest report line and its newline
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -29,16 +31,18 @@ int main(int argc, char** argv) {
     std::remove(scratch);
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& line : lines) {
-        std::FILE* file = std::fopen(scratch, "a");
-        if (file == nullptr) {
+        const int fd = ::open(scratch, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) {
             std::fprintf(stderr, "%s: cannot append to %s\n", argv[0], scratch);
             return 1;
         }
-        char buffer[kLineBufferSize];  // as the report writer does
-        std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
-        std::fputs(line.c_str(), file);
-        std::fputc('\n', file);
-        std::fclose(file);
+        iovec parts[2] = {{const_cast<char*>(line.data()), line.size()},
+                          {const_cast<char*>("\n"), 1}};
+        const bool written = ::writev(fd, parts, 2) == static_cast<ssize_t>(line.size() + 1);
+        if (::close(fd) != 0 || !written) {
+            std::fprintf(stderr, "%s: cannot write to %s\n", argv[0], scratch);
+            return 1;
+        }
     }
     const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
     std::remove(scratch);
