@@ -37,8 +37,8 @@ constexpr const char kSyslogTag[] = "+++KavoTalvex";
 bool report_line_lost = false;   // a line of the report glob_xml_file names was lost
 bool run_log_line_lost = false;  // a line of a named run log was lost
 
-// The outputs whose init steps created them with their head lines: the
-// report (also when its creation failed), and the result file.
+// The outputs that their init steps began: the report (also when its
+// creation failed) and the result file; the run log is log_file_in_use.
 char started_report[1024] = "";
 char created_result_file[1024] = "";
 

@@ -43,11 +43,11 @@ int write_log(const char* log_file, const char* format, ...) KVTX_PRINTF_FORMAT(
 // Logs a text as it stands, never as a format, to the run log of the run
 // (program_log_file) through write_log.
 int log_text(const char* text);
-// 0 when the line reached the file or no file is named, else the code of
-// append_line_to_file.
 // Whether a named run log lost a line since the process began (or since
 // reset_run_log_state): the console program's run then does not end with 0.
 bool run_log_lost_lines();
+// 0 when the line reached the file or no file is named, else the code of
+// append_line_to_file.
 int write_result_line(const char* file_name, const char* format, ...) KVTX_PRINTF_FORMAT(2);
 int check_rq_result(int code, int source_line, const char* source_file);
 int reset_result_status();

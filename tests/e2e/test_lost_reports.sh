@@ -69,6 +69,18 @@ expect_exit 0
 compare_golden listing.txt full_disk_listing.txt
 compare_golden args.txt full_disk_args.txt
 
+# Runs the program with the files it writes limited to <KB> kilobytes: a full
+# disk that needs no mount. Its console output goes through a process without
+# the limit, so it is kept whole.
+run_with_file_limit() {
+    local kilobytes=$1
+    shift
+    set +e
+    (trap '' XFSZ && ulimit -f "$kilobytes" && exec "$KVTX_PROGRAM" "$@") | cat >stdout.txt
+    EXIT_CODE=${PIPESTATUS[0]}
+    set -e
+}
+
 # The result file: a head line lost ends the run before the first part (as
 # a run log's ends it at its start); a
 # later line lost (of a part that cannot be opened, or of a checked one) ends
@@ -88,11 +100,7 @@ for second in missing bracket too_long; do
     [ "$second" = too_long ] && second_part="data/$(printf 'n%.0s' $(seq 1100))"
     printf '%s\n%s\ndata/bracket.prt\n' "$long_name" "$second_part" >limited_list.txt
     rm -rf out && mkdir out
-    set +e
-    (trap '' XFSZ && ulimit -f 1 && exec "$KVTX_PROGRAM" -partList=limited_list.txt -outdir=out \
-        -result=limited_result.txt) | cat >stdout.txt
-    EXIT_CODE=${PIPESTATUS[0]}
-    set -e
+    run_with_file_limit 1 -partList=limited_list.txt -outdir=out -result=limited_result.txt
     expect_exit -1021
     compare_golden stdout.txt "result_line_lost_${second}_stdout.txt"
     compare_golden limited_result.txt "result_line_lost_${second}_result.txt"
@@ -102,11 +110,7 @@ done
 # told once, and the run goes on to its end, where it exits with -1022.
 printf 'data/bracket.prt\n%.0s' 1 2 3 4 5 >five_parts.txt
 rm -rf out && mkdir out
-set +e
-(trap '' XFSZ && ulimit -f 8 && exec "$KVTX_PROGRAM" -partList=five_parts.txt -outdir=out \
-    -log=limited.log -result=five_result.txt) | cat >stdout.txt
-EXIT_CODE=${PIPESTATUS[0]}
-set -e
+run_with_file_limit 8 -partList=five_parts.txt -outdir=out -log=limited.log -result=five_result.txt
 expect_exit -1022
 # Where the log is cut hangs on the width of its memory figures: the tell is
 # counted, and the rest compared.
