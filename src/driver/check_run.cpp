@@ -423,6 +423,17 @@ void write_report_sections(bool console_trace) {
     }
 }
 
+// Fails the part for its report ("create" or "write"): the user is told,
+// and the failure is recorded behind an earlier one.
+void fail_report(const char* action, int code) {
+    char text[kMessageSize];
+    format_text(text, sizeof text, "\nError: Could not %s report file %s\n", action, glob_xml_file);
+    tell_user(text);
+    char message[64];
+    format_text(message, sizeof message, "could not %s report file", action);
+    record_first_error(code, message);
+}
+
 // A report file that cannot be created (its name taken by a folder, a folder
 // that does not exist) fails the part; the check goes on all the same, so that
 // the part is named, timed, saved and exported as any other, and the append
@@ -433,10 +444,7 @@ bool create_report_file() {
         return true;
     }
     if (glob_xml_file[0] == '\0') return true;
-    char text[kMessageSize];
-    format_text(text, sizeof text, "\nError: Could not create report file %s\n", glob_xml_file);
-    tell_user(text);
-    record_first_error(kReportNotCreated, "could not create report file");
+    fail_report("create", kReportNotCreated);
     return false;
 }
 
@@ -446,11 +454,7 @@ bool create_report_file() {
 void check_report_whole() {
     if (!progress.report_created) return;
     progress.report_whole = !report_lost_a_line();
-    if (progress.report_whole) return;
-    char text[kMessageSize];
-    format_text(text, sizeof text, "\nError: Could not write report file %s\n", glob_xml_file);
-    tell_user(text);
-    record_first_error(kReportNotWritten, "could not write report file");
+    if (!progress.report_whole) fail_report("write", kReportNotWritten);
 }
 
 void write_report(bool console_trace) {
